@@ -1,0 +1,52 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "core/RelaxedAtomic.h"
+
+/** One unit of the processor's eight module slots: a signal processor that the
+    audio thread runs and a panel that the editor shows on the message thread.
+*/
+class AudioModule
+{
+public:
+    /** The look of every panel: filmstrip knobs and the embedded font. */
+    class defaultLookAndFeel;
+
+    AudioModule() = default;
+    virtual ~AudioModule() = default;
+
+    /** Audio thread: processes the work buffer in place. */
+    virtual void process (juce::AudioBuffer<float>& buffer) = 0;
+
+    /** Sizes and resets the DSP state for the spec's rate, block size and channel count. */
+    virtual void prepare (const juce::dsp::ProcessSpec& spec) = 0;
+
+    virtual void reset() = 0;
+    virtual void setParameter (int index, float value) = 0;
+
+    /** Draws the panel: the background picture first when skipBackground is 0, then the captions. */
+    virtual void paintPanel (int skipBackground, juce::Graphics& g) = 0;
+
+    virtual void addControls (juce::Component& editor) = 0;
+    virtual void removeControls (juce::Component& editor) = 0;
+
+    /** Skips process() while true; the module's on/off switch flips it. */
+    RelaxedAtomic<bool> bypassed { false };
+
+    /** process() runs only while true; set when the module is put into a slot. */
+    RelaxedAtomic<bool> active { false };
+
+    juce::String name { "lol" };
+
+    /** Never shown itself: the processor copies its pictures onto the slot button. */
+    std::unique_ptr<juce::DrawableButton> icon;
+
+protected:
+    /** Creates `icon` with the given PNG as its normal picture. */
+    void createIcon (const void* pngData, int pngSize);
+
+    JUCE_DECLARE_NON_COPYABLE (AudioModule)
+};

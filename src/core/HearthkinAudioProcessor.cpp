@@ -1,0 +1,231 @@
+#include "core/HearthkinAudioProcessor.h"
+
+#include "core/EmptyModule.h"
+#include "editor/HearthkinAudioProcessorEditor.h"
+#include "editor/HoverButton.h"
+
+HearthkinAudioProcessor::HearthkinAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      moduleButtons ((size_t) numModuleButtons),
+      singleChannelPtrs (1, true)
+{
+    for (int i = 0; i < numModuleButtons; ++i)
+        moduleButtons[i] = new HoverButton ("lol");
+
+    for (int i = 0; i < numModuleSlots; ++i)
+        modules.add (new EmptyModule());
+
+    // Each slot's default module replaces its placeholder here, in slot order.
+    for (int slot = 0; slot < numModuleSlots; ++slot)
+        setSlotModule (slot, new EmptyModule());
+}
+
+HearthkinAudioProcessor::~HearthkinAudioProcessor()
+{
+    for (int i = 0; i < numModuleButtons; ++i)
+        delete moduleButtons[i];
+
+    moduleButtons.free();
+    singleChannelPtrs.free();
+
+    for (int slot = modules.size(); --slot >= 0;)
+        delete modules.removeAndReturn (slot);
+}
+
+void HearthkinAudioProcessor::setSlotModule (int slot, AudioModule* module)
+{
+    modules.set (slot, module, true);
+    module->active = true;
+}
+
+const juce::String HearthkinAudioProcessor::getName() const
+{
+    return "Tallowmere Guitar Amp";
+}
+
+bool HearthkinAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+
+    if (output != juce::AudioChannelSet::mono() && output != juce::AudioChannelSet::stereo())
+        return false;
+
+    return layouts.getMainInputChannelSet() == output;
+}
+
+//==============================================================================
+HearthkinAudioProcessor::ChannelPlan HearthkinAudioProcessor::bindChannelChoice()
+{
+    const auto busChannels = [this] (bool isInput)
+    {
+        auto* bus = getBus (isInput, 0);
+        return bus != nullptr ? bus->getNumberOfChannels() : 0;
+    };
+
+    // Bounds the stored choice; a choice the strip made meanwhile is kept.
+    const auto bound = [] (RelaxedAtomic<int>& index, int limit)
+    {
+        auto current = index.load();
+        const auto bounded = juce::jmin (juce::jmax (current, -1), limit);
+
+        if (bounded != current)
+            index.compareExchange (current, bounded);
+
+        return bounded;
+    };
+
+    const auto unbounded = std::numeric_limits<int>::max();
+    auto input = bound (inputChannel, unbounded);
+    auto output = bound (outputChannel, unbounded);
+
+    if (input != -1)
+    {
+        input = bound (inputChannel, busChannels (true) - 1);
+        output = bound (outputChannel, busChannels (false) - 1);
+    }
+
+    const auto channels = input == -1 ? busChannels (false) : 1;
+    const auto narrow = [] (int value) { return (juce::int16) juce::jlimit (-1, 32767, value); };
+    return { narrow (input), narrow (output), narrow (channels), 0 };
+}
+
+void HearthkinAudioProcessor::prepareToPlay (double rate, int samplesPerBlock)
+{
+    const auto plan = bindChannelChoice();
+
+    numInputChannels = getTotalNumInputChannels();
+    numOutputChannels = getTotalNumOutputChannels();
+    sampleRate = (float) rate;
+    blockSize = (float) samplesPerBlock;
+
+    const juce::dsp::ProcessSpec spec { rate, (juce::uint32) juce::jmax (0, samplesPerBlock), (juce::uint32) plan.numChannels };
+
+    for (auto* module : modules)
+        module->prepare (spec);
+
+    preparedPlan.store (plan, std::memory_order_relaxed);
+}
+
+//==============================================================================
+void HearthkinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const auto numChannels = buffer.getNumChannels();
+    const auto numSamples = buffer.getNumSamples();
+
+    if (numChannels == 0 || numSamples == 0)
+        return;
+
+    // Consumed before re-preparing, so a request made meanwhile waits for the next block.
+    if (settingsChanged.exchange (false))
+        prepareToPlay ((double) sampleRate.load(), (int) blockSize.load());
+
+    juce::ScopedNoDenormals noDenormals;
+
+    for (auto channel = getTotalNumInputChannels(); channel < juce::jmin (getTotalNumOutputChannels(), numChannels); ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    const auto plan = preparedPlan.load (std::memory_order_relaxed);
+
+    // A block lacking the chosen channel uses its last channel instead, the
+    // same rule by which preparing bounds a choice the bus does not have.
+    const auto inputIndex = juce::jmin ((int) plan.inputChannel, numChannels - 1);
+    const auto outputIndex = juce::jmin ((int) plan.outputChannel, numChannels - 1);
+    const auto singleChannel = inputIndex != -1;
+
+    juce::AudioBuffer<float> work;
+
+    if (singleChannel)
+    {
+        singleChannelPtrs[0] = buffer.getWritePointer (inputIndex);
+        work.setDataToReferTo (singleChannelPtrs.get(), 1, numSamples);
+    }
+    else
+    {
+        // Channels beyond those the modules were prepared for pass as delivered.
+        work.setDataToReferTo (buffer.getArrayOfWritePointers(), juce::jmin (numChannels, (int) plan.numChannels), numSamples);
+    }
+
+    work.applyGain (inputGain.load());
+    readLevels (buffer, levelIn0, levelIn1);
+
+    processModules (work);
+
+    work.applyGain (outputGain.load());
+    singleChannelPtrs[0] = nullptr;
+
+    if (singleChannel)
+        routeSingleChannel (buffer, inputIndex, outputIndex);
+
+    readLevels (buffer, levelOut0, levelOut1);
+}
+
+void HearthkinAudioProcessor::processModules (juce::AudioBuffer<float>& work)
+{
+    // No module sees more samples at once than it was prepared for.
+    const auto chunkSize = juce::jmax (1, (int) blockSize.load());
+    auto* const* channels = work.getArrayOfWritePointers();
+
+    for (int start = 0; start < work.getNumSamples(); start += chunkSize)
+    {
+        juce::AudioBuffer<float> chunk (channels, work.getNumChannels(), start, juce::jmin (chunkSize, work.getNumSamples() - start));
+
+        for (auto* module : modules)
+            if (module->active && ! module->bypassed)
+                module->process (chunk);
+    }
+}
+
+void HearthkinAudioProcessor::routeSingleChannel (juce::AudioBuffer<float>& buffer, int inputIndex, int outputIndex)
+{
+    const auto numSamples = buffer.getNumSamples();
+
+    if (outputIndex == -1)
+    {
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            if (channel != inputIndex)
+                buffer.copyFrom (channel, 0, buffer, inputIndex, 0, numSamples);
+    }
+    else if (outputIndex != inputIndex)
+    {
+        buffer.copyFrom (outputIndex, 0, buffer, inputIndex, 0, numSamples);
+        buffer.clear (inputIndex, 0, numSamples);
+    }
+}
+
+void HearthkinAudioProcessor::readLevels (const juce::AudioBuffer<float>& buffer, RelaxedAtomic<float>& level0, RelaxedAtomic<float>& level1)
+{
+    if (buffer.getNumChannels() > 1)
+        level1 = buffer.getSample (1, 0);
+
+    level0 = buffer.getSample (0, 0);
+}
+
+//==============================================================================
+juce::AudioProcessorEditor* HearthkinAudioProcessor::createEditor()
+{
+    return new HearthkinAudioProcessorEditor (*this);
+}
+
+void HearthkinAudioProcessor::updateModuleButtons (HoverButton** buttons, int count)
+{
+    for (int i = 0; i < juce::jmin (count, modules.size()); ++i)
+    {
+        auto* module = modules[i];
+        buttons[i]->setButtonText (module->name);
+
+        if (module->icon != nullptr)
+            buttons[i]->setImages (module->icon->getNormalImage(), module->icon->getOverImage());
+    }
+}
+
+void HearthkinAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
+
+void HearthkinAudioProcessor::setStateInformation (const void*, int) {}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new HearthkinAudioProcessor();
+}

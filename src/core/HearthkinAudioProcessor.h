@@ -1,0 +1,91 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "core/AudioModule.h"
+#include "core/RelaxedAtomic.h"
+
+class HoverButton;
+
+/** The plug-in's processor: input gain, the eight module slots in order,
+    output gain, channel routing and the four level values of every block.
+*/
+class HearthkinAudioProcessor : public juce::AudioProcessor
+{
+public:
+    HearthkinAudioProcessor();
+    ~HearthkinAudioProcessor() override;
+
+    const juce::String getName() const override;
+
+    void prepareToPlay (double rate, int samplesPerBlock) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** Gives each slot button its module's name and icon pictures. */
+    void updateModuleButtons (HoverButton** buttons, int count);
+
+    int numModuleSlots = 8;
+    juce::OwnedArray<AudioModule> modules;
+    RelaxedAtomic<float> sampleRate { 44100.0f };
+    RelaxedAtomic<float> blockSize { 512.0f };
+    int numModuleButtons = 8;
+    juce::HeapBlock<HoverButton*> moduleButtons;
+    RelaxedAtomic<float> levelIn0 { 0.0f };
+    RelaxedAtomic<float> levelIn1 { 0.0f };
+    RelaxedAtomic<float> levelOut0 { 0.0f };
+    RelaxedAtomic<float> levelOut1 { 0.0f };
+    RelaxedAtomic<float> inputGain { 1.0f };
+    RelaxedAtomic<float> outputGain { 1.0f };
+    int currentModule = 0;
+    RelaxedAtomic<int> numInputChannels { 0 };
+    RelaxedAtomic<int> numOutputChannels { 0 };
+    RelaxedAtomic<bool> settingsChanged { false };
+    RelaxedAtomic<int> inputChannel { 1 };
+    RelaxedAtomic<int> outputChannel { -1 };
+    juce::HeapBlock<float*> singleChannelPtrs;
+
+private:
+    /** The channel choice the modules were last prepared for. The audio thread
+        routes by this, never by the live choice, so a new choice reaches the
+        modules only after they were prepared for it. */
+    struct ChannelPlan
+    {
+        juce::int16 inputChannel;
+        juce::int16 outputChannel;
+        juce::int16 numChannels;
+        juce::int16 unused = 0; // eight bytes swap in one instruction
+    };
+
+    /** Puts a module into a slot (the old one is deleted) and lets it process. */
+    void setSlotModule (int slot, AudioModule* module);
+
+    ChannelPlan bindChannelChoice();
+    void processModules (juce::AudioBuffer<float>& work);
+    static void routeSingleChannel (juce::AudioBuffer<float>& buffer, int inputIndex, int outputIndex);
+    static void readLevels (const juce::AudioBuffer<float>& buffer, RelaxedAtomic<float>& level0, RelaxedAtomic<float>& level1);
+
+    std::atomic<ChannelPlan> preparedPlan { ChannelPlan { 1, -1, 1, 0 } };
+    static_assert (std::atomic<ChannelPlan>::is_always_lock_free, "the audio thread must never wait on a lock");
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HearthkinAudioProcessor)
+};
