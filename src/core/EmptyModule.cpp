@@ -1,6 +1,14 @@
 #include "core/EmptyModule.h"
 
-EmptyModule::EmptyModule() = default;
+#include "resources/IMAGES.h"
+
+EmptyModule::EmptyModule()
+{
+    createIcon (IMAGES::moduleIconPng, IMAGES::moduleIconPngSize);
+
+    // The chooser's slot shows the same picture under the mouse.
+    icon->setImages (icon->getNormalImage(), icon->getNormalImage());
+}
 
 void EmptyModule::addControls (juce::Component&) {}
 

@@ -1,0 +1,32 @@
+#include <benchmark/benchmark.h>
+
+#include "core/HearthkinAudioProcessor.h"
+
+// One device block through the whole default chain, as the standalone runs it.
+static void processBlockOfDefaultChain (benchmark::State& state)
+{
+    const auto blockSize = (int) state.range (0);
+    HearthkinAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (48000.0, blockSize);
+    processor.prepareToPlay (48000.0, blockSize);
+
+    juce::AudioBuffer<float> noise (2, blockSize), buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    juce::Random random (1);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < blockSize; ++i)
+            noise.setSample (channel, i, random.nextFloat() * 0.2f - 0.1f);
+
+    // The copy of a fresh input block is part of the measured time; it costs
+    // little next to the chain.
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (noise, true);
+        processor.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+BENCHMARK (processBlockOfDefaultChain)->Arg (64)->Arg (256)->Arg (1024);

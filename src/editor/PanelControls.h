@@ -1,0 +1,53 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "editor/SwitchButton.h"
+
+/** The one way every panel shows its knobs and switches on the editor. */
+struct PanelControls
+{
+    /** z-order at which panels put their controls, above the slot buttons. */
+    static constexpr int zOrder = 100;
+
+    struct Knob
+    {
+        double minimum;
+        double maximum;
+        double value;
+        juce::Rectangle<int> bounds;
+    };
+
+    /** Configures a rotary knob with the module's look, its range and then its
+        value (announced asynchronously, so the listener hears a clamped value),
+        and puts it on the editor. */
+    static void showKnob (juce::Slider& slider, const Knob& knob, juce::LookAndFeel& lookAndFeel,
+                          juce::Slider::Listener* listener, juce::Component& editor)
+    {
+        slider.setSliderStyle (juce::Slider::Rotary);
+        slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 1, 1);
+        slider.setLookAndFeel (&lookAndFeel);
+        slider.setRange (knob.minimum, knob.maximum, 0.0);
+        slider.setValue (knob.value, juce::sendNotificationAsync);
+        slider.setBounds (knob.bounds);
+        slider.removeListener (listener);
+        slider.addListener (listener);
+        editor.addAndMakeVisible (slider, zOrder);
+    }
+
+    /** Shows a picture switch in the given state; a null listener leaves it mute (lamps). */
+    static void showSwitch (SwitchButton& button, bool state, juce::Rectangle<int> bounds,
+                            juce::Button::Listener* listener, juce::Component& editor)
+    {
+        button.setState (state);
+        button.setBounds (bounds);
+
+        if (listener != nullptr)
+        {
+            button.removeListener (listener);
+            button.addListener (listener);
+        }
+
+        editor.addAndMakeVisible (button, zOrder);
+    }
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
+
+/** Helpers shared by the tests: known signals and their measurement. */
+namespace TestSupport
+{
+/** Where tests keep what a person should look at or listen to (renders, images). */
+inline juce::File outputDirectory()
+{
+    juce::File dir (TALLOWMERE_TEST_OUTPUT_DIR);
+    dir.createDirectory();
+    return dir;
+}
+
+inline void fillSine (juce::AudioBuffer<float>& buffer, int channel, double frequency, double rate, float amplitude, int startSample = 0)
+{
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        buffer.setSample (channel, i, amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * (startSample + i) / rate));
+}
+
+/** Amplitude of one frequency in a channel (Goertzel over whole periods of the buffer, Hann-free). */
+inline double amplitudeAt (const float* samples, int numSamples, double frequency, double rate)
+{
+    const auto w = juce::MathConstants<double>::twoPi * frequency / rate;
+    const auto coefficient = 2.0 * std::cos (w);
+    double s1 = 0.0, s2 = 0.0;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto s0 = samples[i] + coefficient * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+
+    const auto power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+    return 2.0 * std::sqrt (juce::jmax (0.0, power)) / numSamples;
+}
+
+inline double decibels (double gain) { return 20.0 * std::log10 (juce::jmax (gain, 1.0e-12)); }
+
+inline double rms (const float* samples, int numSamples)
+{
+    double sum = 0.0;
+    for (int i = 0; i < numSamples; ++i)
+        sum += (double) samples[i] * samples[i];
+    return numSamples > 0 ? std::sqrt (sum / numSamples) : 0.0;
+}
+} // namespace TestSupport
+
+namespace juce
+{
+// The platform's message pump, which JUCE's own dispatch loop calls.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace TestSupport
+{
+/** Runs the message thread's queue (timers, animations, async updates) for a while. */
+inline void runMessageLoopFor (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+}
+} // namespace TestSupport
