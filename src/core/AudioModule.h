@@ -45,8 +45,8 @@ public:
     std::unique_ptr<juce::DrawableButton> icon;
 
 protected:
-    /** Creates `icon` with the given PNG as its normal picture. */
-    void createIcon (const void* pngData, int pngSize);
+    /** Creates `icon` with the given PNG as its normal picture, and as its over picture too when asked. */
+    void createIcon (const void* pngData, int pngSize, bool alsoOverPicture = false);
 
     JUCE_DECLARE_NON_COPYABLE (AudioModule)
 };

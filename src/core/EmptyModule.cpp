@@ -4,10 +4,8 @@
 
 EmptyModule::EmptyModule()
 {
-    createIcon (IMAGES::moduleIconPng, IMAGES::moduleIconPngSize);
-
     // The chooser's slot shows the same picture under the mouse.
-    icon->setImages (icon->getNormalImage(), icon->getNormalImage());
+    createIcon (IMAGES::moduleIconPng, IMAGES::moduleIconPngSize, true);
 }
 
 void EmptyModule::addControls (juce::Component&) {}
