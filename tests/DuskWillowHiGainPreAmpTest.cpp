@@ -271,6 +271,12 @@ TEST (DuskWillowHiGainPreAmp, ParameterZeroIsDrive)
 TEST (DuskWillowHiGainPreAmp, DistortsSlotThreeOfTheProcessor)
 {
     HearthkinAudioProcessor processor;
+    auto* preamp = dynamic_cast<DuskWillowHiGainPreAmp*> (processor.modules[3]);
+    ASSERT_NE (preamp, nullptr);
+    EXPECT_EQ (preamp->name, "preAmp");
+    EXPECT_TRUE (preamp->active.load());
+    ASSERT_NE (preamp->icon, nullptr);
+
     processor.setRateAndBufferSizeDetails (rate, blockSize);
     processor.prepareToPlay (rate, blockSize);
 

@@ -108,6 +108,23 @@ TEST_F (PreAmpPanel, CaptionsAreDrawnInBlackOverTheBackground)
 
         EXPECT_GT (darkened, 20) << box.toString();
     }
+
+    // Without the background only the captions are drawn, in opaque black.
+    juce::Image captionsOnly (juce::Image::ARGB, 860, 650, true);
+    {
+        juce::Graphics g (captionsOnly);
+        preamp.paintPanel (1, g);
+    }
+
+    EXPECT_TRUE (captionsOnly.getPixelAt (400, 300).isTransparent());
+    int black = 0;
+
+    for (int y = 565; y < 590; ++y)
+        for (int x = 80; x < 160; ++x)
+            if (captionsOnly.getPixelAt (x, y) == juce::Colours::black)
+                ++black;
+
+    EXPECT_GT (black, 20); // "fury"
 }
 
 TEST_F (PreAmpPanel, BandLabelShowsTheBandWhileDraggedAndTurnsRedWhenInverted)

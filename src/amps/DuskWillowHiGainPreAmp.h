@@ -51,8 +51,11 @@ public:
     /** Both clipper stages on one sample after the pre-filter band. */
     static float clipStages (float x, float drive, bool powerX2) noexcept;
 
+    /** Below this rate no filter can be set; the module then passes the signal on. */
     static constexpr double minimumSampleRate = 10.0;
 
+    // Written by the panel and by a restored record on the message thread, read by
+    // the audio thread; kept as written and made safe where the audio path uses them.
     RelaxedAtomic<float> drive;
     RelaxedAtomic<float> preLowPassHz;
     RelaxedAtomic<float> preHighPassHz;
@@ -101,7 +104,7 @@ public:
     SwitchButton powerSwitch, powerX2Switch, powerX2Lamp;
 
     /** The second clipper stage runs while true. */
-    RelaxedAtomic<bool> powerX2 { true };
+    RelaxedAtomic<bool> powerX2;
 
 private:
     /** A knob of the panel with the field it shows and sets. */
