@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "core/EmptyModule.h"
 #include "core/HearthkinAudioProcessor.h"
 #include "editor/HoverButton.h"
 
@@ -52,11 +53,17 @@ struct RecordingModule : public AudioModule
     std::function<void()> onPrepare;
 };
 
-/** A processor on a stereo device whose slot 0 records the chain's view of each block. */
+/** A processor on a stereo device with a neutral chain whose slot 0 records its view of each block. */
 struct ProcessorFixture : public ::testing::Test
 {
     ProcessorFixture()
     {
+        for (int slot = 1; slot < processor.modules.size(); ++slot)
+        {
+            processor.modules.set (slot, new EmptyModule(), true);
+            processor.modules[slot]->active = true;
+        }
+
         probe = new RecordingModule();
         processor.modules.set (0, probe, true);
         probe->active = true;
