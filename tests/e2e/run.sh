@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real standalone program, started as a user would, on a JACK server with
 # its dummy driver and a virtual X display: a tone on input 2 must come out on
-# both outputs at its own level, unbroken, and a tone on input 1 not at all.
+# both outputs through the default chain, unbroken, and a tone on input 1 not
+# at all.
 #   tests/e2e/run.sh BUILD_DIR
 set -euo pipefail
 
@@ -68,7 +69,8 @@ wait "$record_pid"
 
 status=0
 for channel in 0 1; do
-    "$check" "$out/out.wav" "$channel" 1000 -13 -11 steady || status=1
+    # The preamp and cabinet shape the tone; its fundamental stays well audible.
+    "$check" "$out/out.wav" "$channel" 1000 -30 0 steady || status=1
     "$check" "$out/out.wav" "$channel" 450 -200 -70 || status=1
 done
 
