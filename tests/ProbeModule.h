@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "core/AudioModule.h"
 #include "resources/IMAGES.h"
 
@@ -43,7 +45,7 @@ public:
 
     juce::Colour panelColour;
     juce::TextButton control { "probe control" };
-    int prepareCount = 0;
+    std::atomic<int> prepareCount { 0 }; // the audio thread re-prepares
     int addCount = 0;
     int removeCount = 0;
 };
