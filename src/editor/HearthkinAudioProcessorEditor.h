@@ -6,7 +6,6 @@
 #include "editor/TotalSettingsControl.h"
 
 class HearthkinAudioProcessor;
-class AudioModule;
 
 /** The window's content: the settings strip, the row of slot buttons with their
     captions, and the panel of the selected slot's module. */
