@@ -92,7 +92,11 @@ int main (int argc, char** argv)
         const auto last = std::find_if (levels.rbegin(), levels.rend(), present).base();
         // The windows at both ends hold the tone's start and end only partly.
         const auto quietest = first + 1 < last - 1 ? *std::min_element (first + 1, last - 1) : level;
-        std::cout << ", quietest window while playing " << quietest << " dBFS over " << (last - first) * 20 << " ms";
+        for (auto window = first + 1; window < last - 1; ++window)
+            if (*window <= level - 3.0)
+                std::cout << "\n  dip at " << (window - levels.begin()) * 20 << " ms: " << *window << " dBFS";
+
+        std::cout << "\n  quietest window while playing " << quietest << " dBFS over " << (last - first) * 20 << " ms";
         ok = ok && quietest > level - 3.0;
     }
 
