@@ -1,5 +1,6 @@
 #include "core/HearthkinAudioProcessor.h"
 
+#include "amps/KorrinPowerAmp.h"
 #include "core/EmptyModule.h"
 #include "editor/HearthkinAudioProcessorEditor.h"
 #include "editor/HoverButton.h"
@@ -20,6 +21,8 @@ HearthkinAudioProcessor::HearthkinAudioProcessor()
     // Each slot's default module replaces its placeholder here, in slot order.
     for (int slot = 0; slot < numModuleSlots; ++slot)
         setSlotModule (slot, new EmptyModule());
+
+    setSlotModule (4, new KorrinPowerAmp());
 }
 
 HearthkinAudioProcessor::~HearthkinAudioProcessor()
