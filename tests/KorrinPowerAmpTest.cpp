@@ -262,11 +262,20 @@ TEST (KorrinPowerAmp, PrepareRebuildsTheEngineOnlyForANewSpec)
     EXPECT_EQ (amp.convolution.getCurrentIRSize(), 512);
     EXPECT_TRUE (settle (amp, 700, 2, blockSize, 44100.0));
 
-    // A new channel count builds the engine at once, with the response.
-    amp.prepare (specFor (44100.0, 1));
+    // A new channel count on the audio thread rebuilds the engine with the
+    // response it holds and leaves the reload to the convolution's own thread.
+    amp.irLength = 600;
+    audioThread = std::thread ([&] { amp.prepare (specFor (44100.0, 1)); });
+    audioThread.join();
     EXPECT_EQ (amp.convolution.getCurrentIRSize(), 700);
-    const auto output = impulseResponseOf (amp, 1, 1024, blockSize);
-    EXPECT_LT (largestDifference (output, 0, normalisedResponse (0, 700), 0), 1.0e-5f);
+    EXPECT_TRUE (settle (amp, 600, 1, blockSize, 44100.0));
+
+    // On the message thread the engine is built at once, with the new response.
+    amp.irLength = 700;
+    amp.prepare (specFor (44100.0, 2));
+    EXPECT_EQ (amp.convolution.getCurrentIRSize(), 700);
+    const auto output = impulseResponseOf (amp, 2, 1024, blockSize);
+    EXPECT_LT (largestDifference (output, 1, normalisedResponse (0, 700), 1), 1.0e-5f);
 }
 
 TEST (KorrinPowerAmp, NeverProcessesMoreThanPrepared)

@@ -40,7 +40,9 @@ void KorrinPowerAmp::prepare (const juce::dsp::ProcessSpec& spec)
 {
     // Only the message thread may look at the path and the file. A prepare on
     // the audio thread repeats the last load with the current length instead.
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    const auto onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
+
+    if (onMessageThread)
         loadImpulseResponse();
     else
         reloadRequested = true;
@@ -53,6 +55,7 @@ void KorrinPowerAmp::prepare (const juce::dsp::ProcessSpec& spec)
         return;
     }
 
+    const auto firstPrepare = ! preparedSpec.has_value();
     preparedSpec = spec;
     sampleRate = juce::jmax (1, (int) spec.sampleRate);
 
@@ -63,10 +66,15 @@ void KorrinPowerAmp::prepare (const juce::dsp::ProcessSpec& spec)
                                         juce::jmax (spec.maximumBlockSize, (juce::uint32) 1),
                                         juce::jmax (channels, (juce::uint32) 1) };
 
-    // The load is queued before the engine is built, so the engine starts with
-    // the response: the convolution's default would pass the signal dry and
-    // un-normalised, about 18 dB louder.
-    applyPendingLoad();
+    // The first load is queued before the engine is built, so the engine starts
+    // with the response: the convolution's default would pass the signal dry
+    // and un-normalised, about 18 dB louder. Building the engine carries out
+    // queued loads on this thread; on the audio thread the engine is rebuilt
+    // from the response it holds, and the reload (which may read a file) is
+    // left to the convolution's own thread from the next block on.
+    if (firstPrepare || onMessageThread)
+        applyPendingLoad();
+
     convolution.prepare (engineSpec);
 
     // The filters run at the integer part of the rate.
