@@ -145,7 +145,9 @@ public:
     SwitchButton filterLamp { IMAGES::ledOnPng, IMAGES::ledOffPng, IMAGES::ledOnPngSize, IMAGES::ledOffPngSize };
     juce::Label lengthLabel, highCutLabel, lowCutLabel;
     juce::Component cabinetList;
-    juce::HyperlinkButton infoLink;
+    /** Its page is given at construction: JUCE 7's URL copy-assignment (what
+        setURL uses) copies an empty MemoryBlock through a null pointer. */
+    juce::HyperlinkButton infoLink { "get info about cabinets", cabinetInfoPage() };
 
     /** The user's response file; message thread only, used while `selectedCabinet` is -1. */
     juce::String userIRPath;

@@ -94,7 +94,6 @@ void KorrinPowerAmp::addControls (juce::Component& editor)
     fileButton.removeListener (this);
     fileButton.addListener (this);
 
-    infoLink.setURL (cabinetInfoPage());
     infoLink.setFont (getEmbeddedFont().withHeight (19.0f), false, juce::Justification::centred);
     infoLink.setButtonText ("get info about cabinets");
     infoLink.setBounds (510, 620, 270, 30);
