@@ -39,12 +39,18 @@ int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle
     return count;
 }
 
-/** True when the render shows a control's picture at a point inside the
-    control, given relative to the control's corner. */
-bool showsPicture (const juce::Image& render, const juce::Component& control, juce::Point<int> point, const juce::Image& picture)
+/** True when the render shows, at a point inside a control (given from the
+    control's corner), the control's picture laid over the panel beneath. */
+bool showsPicture (const juce::Image& render, const juce::Image& panel, const juce::Component& control,
+                   juce::Point<int> point, const juce::Image& picture)
 {
     const auto at = control.getPosition() + point;
-    return render.getPixelAt (at.x, at.y) == picture.getPixelAt (point.x, point.y);
+    const auto expected = panel.getPixelAt (at.x, at.y).overlaidWith (picture.getPixelAt (point.x, point.y));
+    const auto shown = render.getPixelAt (at.x, at.y);
+
+    return std::abs (shown.getRed() - expected.getRed()) <= 2
+        && std::abs (shown.getGreen() - expected.getGreen()) <= 2
+        && std::abs (shown.getBlue() - expected.getBlue()) <= 2;
 }
 } // namespace
 
@@ -111,9 +117,18 @@ TEST (KorrinPowerAmpPanel, RendersOverItsBackground)
         EXPECT_GT (differingPixels (render, panelOnly, control->getBounds()), 20) << control->getBounds().toString();
 
     // Points clear of the neighbours that overlap them (the high-cut knob, the switch over the lamp's foot).
-    EXPECT_TRUE (showsPicture (render, amp.filterSwitch, { 20, 30 }, decoded (IMAGES::toggleOffPng, IMAGES::toggleOffPngSize)));
-    EXPECT_TRUE (showsPicture (render, amp.filterLamp, { 17, 12 }, decoded (IMAGES::ledOffPng, IMAGES::ledOffPngSize)));
-    EXPECT_TRUE (showsPicture (render, amp.cabinetViewport, { 2, 2 }, decoded (IMAGES::buttonNormalPng, IMAGES::buttonNormalPngSize)));
+    const auto toggleOff = decoded (IMAGES::toggleOffPng, IMAGES::toggleOffPngSize);
+    const auto ledOff = decoded (IMAGES::ledOffPng, IMAGES::ledOffPngSize);
+    const auto button = decoded (IMAGES::buttonNormalPng, IMAGES::buttonNormalPngSize);
+
+    for (auto point : { juce::Point<int> { 17, 12 }, { 17, 30 }, { 25, 50 } })
+        EXPECT_TRUE (showsPicture (render, panelOnly, amp.filterSwitch, point, toggleOff)) << point.toString();
+
+    for (auto point : { juce::Point<int> { 17, 12 }, { 10, 17 } })
+        EXPECT_TRUE (showsPicture (render, panelOnly, amp.filterLamp, point, ledOff)) << point.toString();
+
+    for (auto point : { juce::Point<int> { 2, 2 }, { 12, 80 }, { 80, 12 } })
+        EXPECT_TRUE (showsPicture (render, panelOnly, amp.cabinetViewport, point, button)) << point.toString();
 }
 
 TEST (KorrinPowerAmpPanel, CabinetClicksMoveTheSelection)

@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 /** Helpers shared by the tests: known signals and their measurement. */
 namespace TestSupport
@@ -66,5 +67,16 @@ inline void runMessageLoopFor (int milliseconds)
     while (juce::Time::getMillisecondCounter() < end)
         if (! juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (1);
+}
+} // namespace TestSupport
+
+namespace TestSupport
+{
+/** A mouse event over a component, for calling its mouse handlers directly. */
+inline juce::MouseEvent mouseEventFor (juce::Component& component)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                             &component, &component, now, {}, now, 1, false);
 }
 } // namespace TestSupport

@@ -1,5 +1,6 @@
 #include "core/HearthkinAudioProcessor.h"
 
+#include "amps/DuskWillowHiGainPreAmp.h"
 #include "amps/KorrinPowerAmp.h"
 #include "core/EmptyModule.h"
 #include "editor/HearthkinAudioProcessorEditor.h"
@@ -22,6 +23,7 @@ HearthkinAudioProcessor::HearthkinAudioProcessor()
     for (int slot = 0; slot < numModuleSlots; ++slot)
         setSlotModule (slot, new EmptyModule());
 
+    setSlotModule (3, new DuskWillowHiGainPreAmp());
     setSlotModule (4, new KorrinPowerAmp());
 }
 

@@ -1,0 +1,53 @@
+#include <benchmark/benchmark.h>
+
+#include "amps/DiodeClipper.h"
+#include "amps/DuskWillowHiGainPreAmp.h"
+
+// One clipper solve on stage inputs from a quiet note to full clipping, as
+// the preamp's two stages see them (gains 31.5 and -283.5 at the default drive).
+static void diodeClipperSolve (benchmark::State& state)
+{
+    std::vector<float> inputs (1024);
+    juce::Random random (1);
+
+    for (auto& x : inputs)
+        x = (random.nextFloat() * 2.0f - 1.0f) * (float) state.range (0);
+
+    size_t i = 0;
+
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize (DiodeClipper::process (inputs[i]));
+        i = (i + 1) & 1023;
+    }
+
+    state.SetItemsProcessed (state.iterations());
+}
+BENCHMARK (diodeClipperSolve)->Arg (1)->Arg (30)->Arg (300);
+
+// The preamp's process on one 256-sample device block of guitar-level noise.
+static void preAmpProcessBlock (benchmark::State& state)
+{
+    constexpr int blockSize = 256;
+    const auto channels = (int) state.range (0);
+
+    DuskWillowHiGainPreAmp preamp;
+    preamp.prepare ({ 48000.0, (juce::uint32) blockSize, (juce::uint32) channels });
+
+    juce::AudioBuffer<float> noise (channels, blockSize), buffer (channels, blockSize);
+    juce::Random random (1);
+
+    for (int channel = 0; channel < channels; ++channel)
+        for (int i = 0; i < blockSize; ++i)
+            noise.setSample (channel, i, random.nextFloat() * 0.2f - 0.1f);
+
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (noise, true);
+        preamp.process (buffer);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    state.SetItemsProcessed (state.iterations() * blockSize * channels);
+}
+BENCHMARK (preAmpProcessBlock)->Arg (1)->Arg (2);

@@ -1,0 +1,350 @@
+#include "amps/DuskWillowHiGainPreAmp.h"
+
+#include "amps/DiodeClipper.h"
+#include "editor/EmbeddedFont.h"
+#include "editor/PanelControls.h"
+#include "resources/IMAGES.h"
+
+namespace
+{
+const DuskWillowPreAmpSettings defaults;
+
+/** A restored record may carry anything; the audio path falls back to the default. */
+float finiteOr (float value, float fallback) noexcept
+{
+    return std::isfinite (value) ? value : fallback;
+}
+
+float usableGain (float gain, float defaultGain) noexcept
+{
+    return juce::jmax (0.0f, finiteOr (gain, defaultGain));
+}
+
+/** Whole hertz for the band label, bounded so that the conversion stays defined. */
+int labelHz (float hz) noexcept
+{
+    return std::isfinite (hz) ? (int) juce::jlimit (-1.0e9f, 1.0e9f, hz) : 0;
+}
+
+constexpr float captionHeight = 23.0f;
+} // namespace
+
+DuskWillowHiGainPreAmp::DuskWillowHiGainPreAmp()
+    : drive (defaults.drive),
+      preLowPassHz (defaults.preLowPassHz),
+      preHighPassHz (defaults.preHighPassHz),
+      midGain (defaults.midGain),
+      bassGain (defaults.bassGain),
+      clarityGain (defaults.clarityGain),
+      noiseGain (defaults.noiseGain),
+      masterGain (defaults.masterGain),
+      powerSwitch (IMAGES::powerSwitchOnPng, IMAGES::powerSwitchOffPng, IMAGES::powerSwitchOnPngSize, IMAGES::powerSwitchOffPngSize),
+      powerX2Switch (IMAGES::toggleOnPng, IMAGES::toggleOffPng, IMAGES::toggleOnPngSize, IMAGES::toggleOffPngSize),
+      powerX2Lamp (IMAGES::ledOnPng, IMAGES::ledOffPng, IMAGES::ledOnPngSize, IMAGES::ledOffPngSize),
+      powerX2 (defaults.powerX2)
+{
+    name = "preAmp";
+    createIcon (IMAGES::preampIconPng, IMAGES::preampIconPngSize);
+
+    preLowPass.setType (SvfFilter::Type::lowpass);
+    preHighPass.setType (SvfFilter::Type::highpass);
+    outputLowPass.setType (SvfFilter::Type::lowpass);
+}
+
+DuskWillowHiGainPreAmp::~DuskWillowHiGainPreAmp() = default;
+
+//==============================================================================
+void DuskWillowHiGainPreAmp::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    // Without a usable rate no filter can be set: the module then passes the signal on.
+    if (! (spec.sampleRate >= minimumSampleRate) || spec.numChannels == 0)
+    {
+        guard.prepare ({ spec.sampleRate, spec.maximumBlockSize, 0 });
+        return;
+    }
+
+    sampleRate = (float) spec.sampleRate;
+
+    // Preparing again for the same channel count allocates nothing, so a
+    // re-preparation on the audio thread stays allocation-free.
+    for (auto* filter : { &preLowPass, &preHighPass, &outputLowPass })
+        filter->prepare (spec);
+
+    for (auto* filter : { &midPeak, &bassPeak, &noisePeak, &clarityPeak })
+        filter->prepare (spec);
+
+    updateFilters();
+
+    for (auto* filter : { &preLowPass, &preHighPass, &outputLowPass })
+        filter->reset();
+
+    for (auto* filter : { &midPeak, &bassPeak, &noisePeak, &clarityPeak })
+        filter->reset();
+
+    guard.prepare (spec);
+}
+
+float DuskWillowHiGainPreAmp::usableFrequency (float hz, float defaultHz) const noexcept
+{
+    return juce::jlimit (2.0f, 0.45f * sampleRate, finiteOr (hz, defaultHz));
+}
+
+void DuskWillowHiGainPreAmp::setPeak (PeakFilter& filter, float frequency, float q, float gain, float defaultGain)
+{
+    // The small offsets keep the coefficient formula away from zero gain.
+    *filter.state = juce::dsp::IIR::ArrayCoefficients<float>::makePeakFilter (
+        (double) sampleRate,
+        usableFrequency (frequency, frequency) + 1.0e-5f,
+        q + 1.0e-5f,
+        usableGain (gain, defaultGain) + 1.0e-5f);
+}
+
+void DuskWillowHiGainPreAmp::updateFilters()
+{
+    preLowPass.setCutoffFrequency (usableFrequency (preLowPassHz, defaults.preLowPassHz));
+    preHighPass.setCutoffFrequency (usableFrequency (preHighPassHz, defaults.preHighPassHz));
+
+    setPeak (midPeak, midHz, midQ, midGain, defaults.midGain);
+    setPeak (bassPeak, bassHz, bassQ, bassGain, defaults.bassGain);
+    setPeak (noisePeak, noiseHz, noiseQ, noiseGain, defaults.noiseGain);
+    setPeak (clarityPeak, clarityHz, clarityQ, clarityGain, defaults.clarityGain);
+
+    outputLowPass.setCutoffFrequency (usableFrequency (outputLowPassHz, outputLowPassHz));
+}
+
+//==============================================================================
+float DuskWillowHiGainPreAmp::clipStages (float x, float stageDrive, bool secondStage) noexcept
+{
+    auto y = DiodeClipper::process ((stageDrive * 63.0f) * x);
+
+    // The second stage inverts, and its gain falls as drive rises.
+    if (secondStage)
+        y = DiodeClipper::process (((stageDrive - 5.0f) * 63.0f) * y);
+
+    return y;
+}
+
+void DuskWillowHiGainPreAmp::clipBlock (juce::dsp::AudioBlock<float>& block) const noexcept
+{
+    for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
+    {
+        auto* samples = block.getChannelPointer (channel);
+
+        // Read per sample, so that a knob turned mid-block acts at once.
+        for (size_t i = 0; i < block.getNumSamples(); ++i)
+            samples[i] = clipStages (samples[i], finiteOr (drive, defaults.drive), powerX2);
+    }
+}
+
+void DuskWillowHiGainPreAmp::applyMasterGain (juce::dsp::AudioBlock<float>& block) const noexcept
+{
+    for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
+    {
+        auto* samples = block.getChannelPointer (channel);
+
+        for (size_t i = 0; i < block.getNumSamples(); ++i)
+            samples[i] *= finiteOr (masterGain, defaults.masterGain);
+    }
+}
+
+void DuskWillowHiGainPreAmp::process (juce::AudioBuffer<float>& buffer)
+{
+    if (guard.getNumChannels() == 0)
+        return;
+
+    updateFilters();
+
+    guard.forEachChunk (buffer, [this] (juce::dsp::AudioBlock<float> block)
+    {
+        const juce::dsp::ProcessContextReplacing<float> context (block);
+
+        preLowPass.process (context);
+        preHighPass.process (context);
+        clipBlock (block);
+        midPeak.process (context);
+        bassPeak.process (context);
+        noisePeak.process (context);
+        clarityPeak.process (context);
+        outputLowPass.process (context);
+        applyMasterGain (block);
+    });
+}
+
+void DuskWillowHiGainPreAmp::setParameter (int index, float value)
+{
+    if (index == 0)
+        drive = value;
+}
+
+//==============================================================================
+DuskWillowPreAmpSettings DuskWillowHiGainPreAmp::getSettings() const
+{
+    DuskWillowPreAmpSettings settings;
+    settings.drive = drive;
+    settings.preLowPassHz = preLowPassHz;
+    settings.preHighPassHz = preHighPassHz;
+    settings.bassGain = bassGain;
+    settings.midGain = midGain;
+    settings.clarityGain = clarityGain;
+    settings.noiseGain = noiseGain;
+    settings.masterGain = masterGain;
+    settings.bypassed = bypassed;
+    settings.powerX2 = powerX2;
+    return settings;
+}
+
+void DuskWillowHiGainPreAmp::setSettings (const DuskWillowPreAmpSettings& settings)
+{
+    // A restored flag byte may hold any value: read it as a byte, non-zero meaning true.
+    const auto flag = [] (const bool& stored)
+    {
+        std::uint8_t byte;
+        std::memcpy (&byte, &stored, 1);
+        return byte != 0;
+    };
+
+    drive = settings.drive;
+    preLowPassHz = settings.preLowPassHz;
+    preHighPassHz = settings.preHighPassHz;
+    bassGain = settings.bassGain;
+    midGain = settings.midGain;
+    clarityGain = settings.clarityGain;
+    noiseGain = settings.noiseGain;
+    masterGain = settings.masterGain;
+    bypassed = flag (settings.bypassed);
+    powerX2 = flag (settings.powerX2);
+}
+
+//==============================================================================
+std::array<DuskWillowHiGainPreAmp::Knob, 8> DuskWillowHiGainPreAmp::knobs()
+{
+    return { {
+        { &preLowPassSlider,  &preLowPassHz,  400.0f, 2000.0f, defaults.preLowPassHz,  { 220, 591, 50, 50 } },
+        { &preHighPassSlider, &preHighPassHz, 250.0f, 950.0f,  defaults.preHighPassHz, { 160, 591, 50, 50 } },
+        { &driveSlider,       &drive,         0.0f,   1.0f,    defaults.drive,         { 90, 586, 60, 60 } },
+        { &bassSlider,        &bassGain,      0.1f,   1.5f,    defaults.bassGain,      { 360, 586, 60, 60 } },
+        { &midSlider,         &midGain,       0.05f,  0.6f,    defaults.midGain,       { 430, 586, 60, 60 } },
+        { &noiseSlider,       &noiseGain,     0.1f,   2.0f,    defaults.noiseGain,     { 570, 586, 60, 60 } },
+        { &claritySlider,     &clarityGain,   0.05f,  2.0f,    defaults.clarityGain,   { 500, 586, 60, 60 } },
+        { &masterSlider,      &masterGain,    0.1f,   2.0f,    defaults.masterGain,    { 650, 586, 60, 60 } },
+    } };
+}
+
+void DuskWillowHiGainPreAmp::paintPanel (int skipBackground, juce::Graphics& g)
+{
+    if (skipBackground == 0)
+        g.drawImageTransformed (juce::ImageCache::getFromMemory (IMAGES::preampBackgroundPng, IMAGES::preampBackgroundPngSize),
+                                juce::AffineTransform(), false);
+
+    g.setFont (getEmbeddedFont().withHeight (captionHeight));
+
+    const auto caption = [&g] (const char* text, int x, int y, int width, int height)
+    {
+        g.drawFittedText (text, x, y, width, height, juce::Justification::centredTop, 5, 0.0f);
+    };
+
+    caption ("master", 644, 565, 70, 30);
+    caption ("noise", 564, 565, 70, 60);
+    caption ("clarity", 494, 565, 70, 60);
+    caption ("mid", 425, 565, 68, 60);
+    caption ("bass", 354, 565, 70, 60);
+    caption ("power x2", 270, 565, 95, 60);
+    caption ("fury", 80, 565, 80, 60);
+}
+
+void DuskWillowHiGainPreAmp::addControls (juce::Component& editor)
+{
+    // A knob shows a restored non-finite field as its default; its notification then writes that back.
+    for (const auto& knob : knobs())
+        PanelControls::showKnob (*knob.slider,
+                                 { knob.minimum, knob.maximum, finiteOr (*knob.field, knob.defaultValue), knob.bounds },
+                                 lookAndFeel, this, editor);
+
+    PanelControls::showSwitch (powerSwitch, ! bypassed, { 727, 565, 38, 80 }, this, editor);
+    PanelControls::showSwitch (powerX2Lamp, powerX2, { 285, 600, 35, 59 }, nullptr, editor);
+    PanelControls::showSwitch (powerX2Switch, powerX2, { 315, 585, 35, 59 }, this, editor);
+
+    bandLabel.setFont (getEmbeddedFont().withHeight (captionHeight));
+    bandLabel.setBounds (155, 564, 110, 26);
+    bandLabel.setColour (juce::Label::textColourId, juce::Colours::black);
+    bandLabel.setJustificationType (juce::Justification::centredTop);
+    resetBandLabel();
+    editor.addAndMakeVisible (bandLabel, PanelControls::zOrder);
+}
+
+void DuskWillowHiGainPreAmp::removeControls (juce::Component& editor)
+{
+    for (auto* control : std::initializer_list<juce::Component*> { &preHighPassSlider, &preLowPassSlider, &driveSlider,
+                                                                   &bassSlider, &midSlider, &noiseSlider, &claritySlider,
+                                                                   &masterSlider, &powerSwitch, &powerX2Switch,
+                                                                   &powerX2Lamp, &bandLabel })
+        editor.removeChildComponent (control);
+
+    editor.repaint();
+}
+
+//==============================================================================
+void DuskWillowHiGainPreAmp::sliderValueChanged (juce::Slider* slider)
+{
+    for (const auto& knob : knobs())
+        if (knob.slider == slider)
+            *knob.field = (float) slider->getValue();
+
+    if (bandDragging && (slider == &preLowPassSlider || slider == &preHighPassSlider))
+        updateBandLabel();
+}
+
+void DuskWillowHiGainPreAmp::sliderDragStarted (juce::Slider* slider)
+{
+    if (slider == &preLowPassSlider || slider == &preHighPassSlider)
+        bandDragging = true;
+}
+
+void DuskWillowHiGainPreAmp::sliderDragEnded (juce::Slider* slider)
+{
+    if (slider == &preLowPassSlider || slider == &preHighPassSlider)
+    {
+        resetBandLabel();
+        bandDragging = false;
+    }
+}
+
+void DuskWillowHiGainPreAmp::buttonClicked (juce::Button* button)
+{
+    if (button == &powerSwitch)
+    {
+        powerSwitch.toggleState();
+        bypassed = ! bypassed;
+    }
+    else if (button == &powerX2Switch)
+    {
+        powerX2Switch.toggleState();
+        powerX2Lamp.toggleState();
+        powerX2 = ! powerX2;
+    }
+}
+
+void DuskWillowHiGainPreAmp::updateBandLabel()
+{
+    const float highPass = preHighPassHz;
+    const float lowPass = preLowPassHz;
+
+    if (highPass >= lowPass)
+    {
+        bandLabelRed = true;
+        bandLabel.setColour (juce::Label::textColourId, juce::Colours::red);
+    }
+    else if (bandLabelRed)
+    {
+        bandLabelRed = false;
+        bandLabel.setColour (juce::Label::textColourId, juce::Colours::black);
+    }
+
+    bandLabel.setText (juce::String (labelHz (highPass)) + " - " + juce::String (labelHz (lowPass)) + " Hz",
+                       juce::dontSendNotification);
+}
+
+void DuskWillowHiGainPreAmp::resetBandLabel()
+{
+    bandLabel.setText ("pre eq", juce::dontSendNotification);
+}

@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+
+#include "AllocationCounter.h"
+#include "TestSupport.h"
+#include "amps/DuskWillowHiGainPreAmp.h"
+#include "core/HearthkinAudioProcessor.h"
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 256;
+
+juce::dsp::ProcessSpec specFor (double sampleRate, int channels)
+{
+    return { sampleRate, (juce::uint32) blockSize, (juce::uint32) channels };
+}
+
+/** Runs the whole buffer through the module in device-sized blocks. */
+void processInBlocks (DuskWillowHiGainPreAmp& preamp, juce::AudioBuffer<float>& audio)
+{
+    for (int start = 0; start < audio.getNumSamples(); start += blockSize)
+    {
+        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), start,
+                                        juce::jmin (blockSize, audio.getNumSamples() - start));
+        preamp.process (block);
+    }
+}
+
+bool allFinite (const juce::AudioBuffer<float>& audio)
+{
+    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            if (! std::isfinite (audio.getSample (channel, i)))
+                return false;
+
+    return true;
+}
+} // namespace
+
+//==============================================================================
+TEST (DuskWillowHiGainPreAmp, ClipperStagesGiveTheCircuitsLevels)
+{
+    struct Case { float drive; bool powerX2; float x, expected; };
+    const Case cases[] = {
+        { 0.5f, true, 0.001f, -0.75026f },
+        { 0.5f, true, 1.0f, -0.91568f },
+        { 0.5f, false, 1.0f, 0.81578f },
+        { 1.0f, true, 1.0f, -0.91191f },    // less than at drive 0.5: the second stage's gain falls
+        { 0.0f, false, 0.3f, -3.8606e-7f }, // drive 0 leaves the solver's residue only
+        { 0.0f, true, -0.3f, 1.2199e-4f },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_NEAR (DuskWillowHiGainPreAmp::clipStages (c.x, c.drive, c.powerX2), c.expected,
+                     std::abs (c.expected) * 1.0e-4f)
+            << "drive " << c.drive << ", x2 " << c.powerX2 << ", x " << c.x;
+}
+
+TEST (DuskWillowHiGainPreAmp, SmallSignalResponseFollowsTheToneStack)
+{
+    struct Point { double hz, decibels; };
+    const Point points[] = { { 100, -33.5 }, { 300, -15.9 }, { 600, -11.6 }, { 825, -11.7 },
+                             { 1250, -10.9 }, { 2000, -13.5 }, { 3750, -24.2 }, { 8000, -38.6 } };
+
+    for (const auto& point : points)
+    {
+        DuskWillowHiGainPreAmp preamp;
+        preamp.powerX2 = false;
+        preamp.drive = 1.0f / 63.0f; // unity gain into a clipper that is linear at this level
+        preamp.prepare (specFor (rate, 1));
+
+        const auto amplitude = 1.0e-3f;
+        juce::AudioBuffer<float> audio (1, (int) rate * 3 / 2);
+        TestSupport::fillSine (audio, 0, point.hz, rate, amplitude);
+        processInBlocks (preamp, audio);
+
+        // One second after half a second of settling: whole periods of every test frequency.
+        const auto* settled = audio.getReadPointer (0, (int) rate / 2);
+        const auto gain = TestSupport::amplitudeAt (settled, (int) rate, point.hz, rate) / amplitude;
+        EXPECT_NEAR (TestSupport::decibels (gain), point.decibels, 0.3) << point.hz << " Hz";
+    }
+}
+
+TEST (DuskWillowHiGainPreAmp, DistortsAGuitarLevelSineWithOddHarmonics)
+{
+    DuskWillowHiGainPreAmp preamp;
+    preamp.prepare (specFor (rate, 1));
+
+    juce::AudioBuffer<float> audio (1, (int) rate);
+    TestSupport::fillSine (audio, 0, 200.0, rate, 0.1f);
+    processInBlocks (preamp, audio);
+
+    const auto* settled = audio.getReadPointer (0, (int) rate / 2);
+    const auto level = [&] (double hz) { return TestSupport::decibels (TestSupport::amplitudeAt (settled, (int) rate / 2, hz, rate)); };
+
+    EXPECT_GT (level (600.0) - level (200.0), -20.0); // a strong third harmonic
+    EXPECT_GT (level (1000.0) - level (200.0), -30.0);
+    EXPECT_LT (TestSupport::rms (settled, (int) rate / 2), 1.0);
+}
+
+TEST (DuskWillowHiGainPreAmp, DriveZeroSilencesTheSignal)
+{
+    DuskWillowHiGainPreAmp preamp;
+    preamp.drive = 0.0f;
+    preamp.prepare (specFor (rate, 1));
+
+    juce::AudioBuffer<float> audio (1, (int) rate / 2);
+    TestSupport::fillSine (audio, 0, 440.0, rate, 0.5f);
+    processInBlocks (preamp, audio);
+
+    EXPECT_LT (TestSupport::amplitudeAt (audio.getReadPointer (0, (int) rate / 4), (int) rate / 4, 440.0, rate), 1.0e-6);
+}
+
+TEST (DuskWillowHiGainPreAmp, MasterGainScalesTheOutput)
+{
+    DuskWillowHiGainPreAmp loud, quiet;
+    quiet.masterGain = 0.25f;
+
+    for (auto* preamp : { &loud, &quiet })
+        preamp->prepare (specFor (rate, 1));
+
+    juce::AudioBuffer<float> a (1, blockSize), b (1, blockSize);
+    TestSupport::fillSine (a, 0, 1000.0, rate, 0.2f);
+    b.makeCopyOf (a);
+    loud.process (a);
+    quiet.process (b);
+
+    for (int i = 0; i < blockSize; ++i)
+        EXPECT_FLOAT_EQ (b.getSample (0, i), 0.25f * a.getSample (0, i));
+}
+
+TEST (DuskWillowHiGainPreAmp, StaysFiniteWithAnyRestoredRecordAndLowRates)
+{
+    struct Case { const char* what; double rate; DuskWillowPreAmpSettings settings; };
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const auto infinity = std::numeric_limits<float>::infinity();
+
+    auto with = [] (auto change) { DuskWillowPreAmpSettings s; change (s); return s; };
+    const Case cases[] = {
+        { "zero gains", rate, with ([] (auto& s) { s.bassGain = s.midGain = s.clarityGain = s.noiseGain = 0.0f; }) },
+        { "negative gains", rate, with ([] (auto& s) { s.bassGain = -1.0f; s.midGain = -1.0e-5f; s.noiseGain = -3.0f; }) },
+        { "cutoffs above Nyquist", rate, with ([] (auto& s) { s.preLowPassHz = 30000.0f; s.preHighPassHz = 1.0e9f; }) },
+        { "cutoffs at or below zero", rate, with ([] (auto& s) { s.preLowPassHz = 0.0f; s.preHighPassHz = -50.0f; }) },
+        { "non-finite values", rate, with ([=] (auto& s) { s.drive = nan; s.preLowPassHz = infinity; s.preHighPassHz = nan;
+                                                          s.bassGain = nan; s.clarityGain = -infinity; s.masterGain = nan; }) },
+        { "default record at 8 kHz", 8000.0, {} },
+        { "default record at 11.025 kHz", 11025.0, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        DuskWillowHiGainPreAmp preamp;
+        preamp.setSettings (c.settings);
+        preamp.prepare (specFor (c.rate, 2));
+
+        juce::AudioBuffer<float> audio (2, (int) c.rate);
+        for (int channel = 0; channel < 2; ++channel)
+            TestSupport::fillSine (audio, channel, 220.0, c.rate, 0.3f);
+
+        processInBlocks (preamp, audio);
+        EXPECT_TRUE (allFinite (audio)) << c.what;
+        EXPECT_GT (TestSupport::rms (audio.getReadPointer (0, (int) c.rate / 2), (int) c.rate / 2), 1.0e-6) << c.what;
+        EXPECT_LT (TestSupport::rms (audio.getReadPointer (0, (int) c.rate / 2), (int) c.rate / 2), 10.0) << c.what;
+    }
+}
+
+TEST (DuskWillowHiGainPreAmp, LeavesChannelsItWasNotPreparedForAlone)
+{
+    DuskWillowHiGainPreAmp preamp;
+    preamp.prepare (specFor (rate, 1));
+
+    juce::AudioBuffer<float> audio (2, blockSize * 3), original;
+    for (int channel = 0; channel < 2; ++channel)
+        TestSupport::fillSine (audio, channel, 440.0, rate, 0.3f);
+
+    original.makeCopyOf (audio);
+    preamp.process (audio); // more channels and more samples than prepared
+
+    EXPECT_EQ (std::memcmp (audio.getReadPointer (1), original.getReadPointer (1), sizeof (float) * (size_t) audio.getNumSamples()), 0);
+    EXPECT_NE (audio.getSample (0, blockSize * 2 + 10), original.getSample (0, blockSize * 2 + 10));
+}
+
+TEST (DuskWillowHiGainPreAmp, ProcessesAndRepreparesWithoutAllocating)
+{
+    DuskWillowHiGainPreAmp preamp;
+    preamp.prepare (specFor (rate, 2));
+
+    juce::AudioBuffer<float> audio (2, blockSize);
+    TestSupport::fillSine (audio, 0, 440.0, rate, 0.3f);
+
+    AllocationCounter counter;
+    for (int i = 0; i < 10; ++i)
+    {
+        preamp.bassGain = 0.1f * (float) i; // new peak coefficients every block
+        preamp.process (audio);
+    }
+
+    preamp.prepare (specFor (rate, 2)); // the processor re-prepares on the audio thread
+    preamp.process (audio);
+    EXPECT_EQ (counter.getCount(), 0);
+}
+
+//==============================================================================
+TEST (DuskWillowHiGainPreAmp, SettingsRecordHasTheSavedLayout)
+{
+    DuskWillowHiGainPreAmp preamp;
+    const auto settings = preamp.getSettings();
+    unsigned char bytes[36];
+    std::memcpy (bytes, &settings, sizeof (bytes));
+
+    const float expected[] = { 0.5f, 1250.0f, 600.0f, 0.77f, 0.325f, 0.7f, 0.85f, 1.0f };
+    EXPECT_EQ (std::memcmp (bytes, expected, sizeof (expected)), 0);
+    EXPECT_EQ (bytes[32], 0); // not bypassed
+    EXPECT_EQ (bytes[33], 1); // second stage on
+}
+
+TEST (DuskWillowHiGainPreAmp, SettingsRoundTripThroughAnotherPreAmp)
+{
+    DuskWillowHiGainPreAmp source, destination;
+    source.drive = 0.9f;
+    source.preLowPassHz = 1800.0f;
+    source.preHighPassHz = 300.0f;
+    source.bassGain = 1.4f;
+    source.midGain = 0.1f;
+    source.clarityGain = 1.9f;
+    source.noiseGain = 0.2f;
+    source.masterGain = 1.5f;
+    source.bypassed = true;
+    source.powerX2 = false;
+
+    destination.setSettings (source.getSettings());
+    const auto a = source.getSettings(), b = destination.getSettings();
+    EXPECT_EQ (std::memcmp (&a, &b, 34), 0);
+
+    destination.setSettings (destination.getSettings());
+    const auto c = destination.getSettings();
+    EXPECT_EQ (std::memcmp (&b, &c, 34), 0);
+}
+
+TEST (DuskWillowHiGainPreAmp, ReadsAnyNonZeroFlagByteAsTrue)
+{
+    DuskWillowPreAmpSettings settings;
+    unsigned char bytes[36];
+    std::memcpy (bytes, &settings, sizeof (bytes));
+    bytes[32] = 2;
+    bytes[33] = 0;
+    std::memcpy (&settings, bytes, sizeof (bytes));
+
+    DuskWillowHiGainPreAmp preamp;
+    preamp.setSettings (settings);
+    EXPECT_TRUE (preamp.bypassed.load());
+    EXPECT_FALSE (preamp.powerX2.load());
+}
+
+TEST (DuskWillowHiGainPreAmp, ParameterZeroIsDrive)
+{
+    DuskWillowHiGainPreAmp preamp;
+    preamp.setParameter (0, 0.25f);
+    preamp.setParameter (1, 0.75f);
+
+    const auto settings = preamp.getSettings();
+    DuskWillowPreAmpSettings expected;
+    expected.drive = 0.25f;
+    EXPECT_EQ (std::memcmp (&settings, &expected, 34), 0);
+}
+
+//==============================================================================
+TEST (DuskWillowHiGainPreAmp, DistortsSlotThreeOfTheProcessor)
+{
+    HearthkinAudioProcessor processor;
+    auto* preamp = dynamic_cast<DuskWillowHiGainPreAmp*> (processor.modules[3]);
+    ASSERT_NE (preamp, nullptr);
+    EXPECT_EQ (preamp->name, "preAmp");
+    EXPECT_TRUE (preamp->active.load());
+    ASSERT_NE (preamp->icon, nullptr);
+
+    processor.setRateAndBufferSizeDetails (rate, blockSize);
+    processor.prepareToPlay (rate, blockSize);
+
+    juce::AudioBuffer<float> audio (2, (int) rate);
+    for (int channel = 0; channel < 2; ++channel)
+        TestSupport::fillSine (audio, channel, 200.0, rate, 0.05f);
+
+    juce::MidiBuffer midi;
+    for (int start = 0; start < audio.getNumSamples(); start += blockSize)
+    {
+        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, start, juce::jmin (blockSize, audio.getNumSamples() - start));
+        processor.processBlock (block, midi);
+    }
+
+    const auto* settled = audio.getReadPointer (0, (int) rate / 2);
+    const auto fundamental = TestSupport::amplitudeAt (settled, (int) rate / 2, 200.0, rate);
+    const auto third = TestSupport::amplitudeAt (settled, (int) rate / 2, 600.0, rate);
+    EXPECT_GT (TestSupport::decibels (third / fundamental), -20.0);
+}

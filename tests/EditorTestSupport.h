@@ -1,0 +1,62 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "TestSupport.h"
+
+/** Helpers for tests that drive components without a display. */
+namespace EditorTestSupport
+{
+/** A mouse event on the component, as the framework hands to mouseEnter and mouseExit. */
+inline juce::MouseEvent mouseEventOn (juce::Component& component)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+             &component, &component, now, {}, now, 1, false };
+}
+
+inline juce::Image render (juce::Component& component)
+{
+    return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+}
+
+/** Keeps a render with the test output, for a person to look at. */
+inline void keep (const juce::Image& image, const juce::String& fileName)
+{
+    const auto file = TestSupport::outputDirectory().getChildFile (fileName);
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    juce::PNGImageFormat().writeImageToStream (image, stream);
+}
+
+inline bool hasPixelNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance = 8)
+{
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+    {
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto pixel = image.getPixelAt (x, y);
+
+            if (std::abs (pixel.getRed() - colour.getRed()) <= tolerance
+                && std::abs (pixel.getGreen() - colour.getGreen()) <= tolerance
+                && std::abs (pixel.getBlue() - colour.getBlue()) <= tolerance)
+                return true;
+        }
+    }
+
+    return false;
+}
+
+inline bool sameImages (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+
+    return true;
+}
+} // namespace EditorTestSupport

@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# The real standalone program, started as a user would, on a JACK server with
+# its dummy driver and a virtual X display:
+# - a tone on input 2 comes out on both outputs through the default chain and
+#   a tone on input 1 does not come out at all;
+# - the output stays unbroken while the mouse crosses the settings strip;
+# - every slot button shows its panel; screenshots are kept.
+#   tests/e2e/run.sh BUILD_DIR
+set -euo pipefail
+
+build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+app="$build/TallowmereGuitarAmp_artefacts/Release/Standalone/Tallowmere Guitar Amp"
+check="$build/tests/TallowmereToneCheck"
+out="$build/test-output/e2e"
+client="Tallowmere Guitar Amp"
+
+rm -rf "$out"
+mkdir -p "$out/home/.config"
+work=$(mktemp -d)
+
+export JACK_DEFAULT_SERVER="tallowmere-e2e-$$"
+export JACK_NO_AUDIO_RESERVATION=1
+export HOME="$out/home"
+
+pids=()
+cleanup()
+{
+    # Never -9 for jackd: a killed server leaves its shared memory behind.
+    for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
+    for pid in "${pids[@]}"; do timeout 10 tail --pid="$pid" -f /dev/null 2>/dev/null || kill -KILL "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+    rm -f /dev/shm/jack_sem.*"$JACK_DEFAULT_SERVER"* 2>/dev/null || true
+}
+trap cleanup EXIT
+
+failures=0
+fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+
+#--- servers and the program ---------------------------------------------------
+# Without real-time scheduling a 256-frame period (5 ms) misses its deadline
+# whenever the machine is busy (the server's own timer is late then too);
+# 1024 frames keep the test about the program, not the scheduler.
+period=1024
+sed -e "s/@PERIOD@/$period/" "$here/settings.xml" > "$HOME/.config/$client.settings"
+
+jackd --no-realtime -d dummy -r 48000 -p "$period" -C 2 -P 2 > "$out/jackd.log" 2>&1 &
+pids+=($!)
+timeout 20 jack_wait -w > "$out/jack_wait.log" 2>&1
+
+Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3> "$work/display" > "$out/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+
+"$app" > "$out/app.log" 2>&1 &
+app_pid=$!
+pids=("$app_pid" "${pids[@]}")
+
+window=""
+for _ in $(seq 100); do
+    window=$(xdotool search --name "^$client\$" 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && timeout 5 jack_lsp 2>/dev/null | grep -q "^$client:out_2$" && break
+    sleep 0.2
+done
+timeout 5 jack_lsp -c > "$out/ports.txt" 2>&1 || true
+if [ -z "$window" ] || ! grep -q "^$client:in_2$" "$out/ports.txt"; then
+    echo "the program did not open its window and the JACK device"; cat "$out/app.log"
+    echo "end-to-end: 0 passed, 1 failed"; exit 1
+fi
+sleep 1
+
+# The editor (860 x 650) fills the window below its title bar, inside an equal border.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+border=$(( (WIDTH - 860) / 2 ))
+editor_x=$(( X + border ))
+editor_y=$(( Y + HEIGHT - 650 - border ))
+move_to() { xdotool mousemove $(( editor_x + $1 )) $(( editor_y + $2 )); }
+shoot() { import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/$1"; }
+
+#--- panels -----------------------------------------------------------------------
+move_to 430 600
+sleep 0.5
+shoot window.png
+
+for slot in $(seq 0 7); do
+    move_to $(( 20 + slot * 102 + 51 )) 161
+    xdotool click 1
+    move_to 430 640
+    sleep 0.5
+    shoot "slot-$slot.png"
+    kill -0 "$app_pid" 2>/dev/null || { fail "the program ended after a click on slot $slot"; break; }
+done
+
+# Back to the first slot for playing.
+move_to 71 161
+xdotool click 1
+move_to 430 640
+
+#--- sound, with the mouse crossing the settings strip ------------------------------
+# Input 1 carries 450 Hz at -6 dBFS, input 2 carries 1000 Hz at -12 dBFS; both
+# lie on the 50 Hz grid of the level windows, so neither leaks into the other.
+sox -n -r 48000 -b 24 -c 2 "$work/in.wav" synth 5 sine 450 sine 1000 remix 1v0.5 2v0.25
+
+timeout 30 jack-record -p "$client:out_%d" -n 2 -t 7 "$out/out.wav" > "$out/record.log" 2>&1 &
+record_pid=$!
+sleep 0.5
+JACK_PLAY_CONNECT_TO="$client:in_%d" timeout 30 jack-play "$work/in.wav" > "$out/play.log" 2>&1 &
+play_pid=$!
+sleep 1
+
+# Over the strip's background, lists, knobs and meters, and away again.
+for _ in $(seq 4); do
+    for place in "30 10" "55 36" "135 25" "300 12" "405 36" "485 25" "650 30" "780 25" "430 400"; do
+        move_to $place
+        sleep 0.08
+    done
+done
+move_to 300 12
+sleep 0.4
+shoot strip-hovered.png
+
+wait "$play_pid" || fail "jack-play did not finish"
+wait "$record_pid" || fail "jack-record did not finish"
+
+for channel in 0 1; do
+    # The preamp and cabinet shape the tone; its fundamental stays well audible and steady.
+    "$check" "$out/out.wav" "$channel" 1000 -30 0 steady || fail "output $channel: the input-2 tone"
+    "$check" "$out/out.wav" "$channel" 450 -200 -70 || fail "output $channel: the input-1 tone leaked"
+done
+
+kill -0 "$app_pid" 2>/dev/null || { fail "the program died"; cat "$out/app.log"; }
+echo "screenshots: $out/*.png"
+
+if [ $failures -eq 0 ]; then
+    echo "end-to-end: 1 passed, 0 failed"
+else
+    echo "end-to-end: 0 passed, 1 failed"
+    exit 1
+fi
