@@ -95,6 +95,11 @@ public:
 
     //==============================================================================
     void process (juce::AudioBuffer<float>& buffer) override;
+
+    /** Loads the current response again. With the spec of the last prepare it
+        only raises requests, so it may run beside process(); with a new spec it
+        rebuilds the engine and the filters and must not overlap process(), as
+        the processor ensures. */
     void prepare (const juce::dsp::ProcessSpec& spec) override;
     void reset() override {}
     void setParameter (int, float) override {}
