@@ -1,6 +1,7 @@
 #include "core/HearthkinAudioProcessor.h"
 
 #include "amps/DuskWillowHiGainPreAmp.h"
+#include "amps/KorrinPowerAmp.h"
 #include "core/EmptyModule.h"
 #include "editor/HearthkinAudioProcessorEditor.h"
 #include "editor/HoverButton.h"
@@ -23,6 +24,7 @@ HearthkinAudioProcessor::HearthkinAudioProcessor()
         setSlotModule (slot, new EmptyModule());
 
     setSlotModule (3, new DuskWillowHiGainPreAmp());
+    setSlotModule (4, new KorrinPowerAmp());
 }
 
 HearthkinAudioProcessor::~HearthkinAudioProcessor()

@@ -43,7 +43,9 @@ private:
             TestSupport::fillSine (block, 1, 441.0, 48000.0, 0.5f, start);
             processor.processBlock (block, midi);
 
-            if (TestSupport::rms (block.getReadPointer (0), block.getNumSamples()) < 0.1)
+            // The cabinet stage lowers the level well below the input's; a
+            // lost route would leave the channel at zero.
+            if (TestSupport::rms (block.getReadPointer (0), block.getNumSamples()) < 1.0e-3)
                 ++silentBlocks;
 
             ++blocks;

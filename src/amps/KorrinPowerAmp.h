@@ -1,0 +1,202 @@
+#pragma once
+
+#include <optional>
+
+#include "core/AudioModule.h"
+#include "core/ChannelGuard.h"
+#include "core/RelaxedAtomic.h"
+#include "core/TripleBuffer.h"
+#include "editor/SwitchButton.h"
+#include "editor/defaultLookAndFeel.h"
+#include "resources/IMAGES.h"
+
+/** The speaker-cabinet stage: convolution with one of the embedded cabinet
+    impulse responses or a user WAV file, cut to a chosen length, followed by
+    a switchable low-pass (high cut) and high-pass (low cut).
+
+    Threads: the panel and the saved state write the fields on the message
+    thread. A new impulse response is described there (the user file checked
+    there too) and handed to the audio thread, which starts the convolution's
+    load and reset at the start of its next block; the convolution then reads
+    and prepares the response on its own background thread. The audio thread
+    follows the cut frequencies by itself, so nothing but the audio thread (or
+    a prepare that the processor keeps apart from processing) ever calls the
+    convolution or the filters.
+*/
+class KorrinPowerAmp : public AudioModule,
+                       public juce::Button::Listener,
+                       public juce::Slider::Listener
+{
+public:
+    /** A picture button with a caption; a cabinet button also shows whether,
+        and with which length, its cabinet is the selected one. */
+    class CabButton : public juce::TextButton
+    {
+    public:
+        CabButton();
+        ~CabButton() override;
+
+        void mouseEnter (const juce::MouseEvent&) override;
+        void mouseExit (const juce::MouseEvent&) override;
+        void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+
+        /** Shows the selected caption with the length the response was loaded with. */
+        void select (int length);
+
+        /** Goes back to the plain caption. */
+        void deselect();
+
+        bool isSelected() const noexcept { return selected; }
+
+    private:
+        bool hovered = false;
+        bool selected = false;
+        int selectedLength = 1024;
+        juce::String savedCaption;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CabButton)
+    };
+
+    /** The area that takes a WAV file dragged from the desktop. */
+    class FileLoadWithDragAndDrop : public juce::Component,
+                                    public juce::FileDragAndDropTarget
+    {
+    public:
+        explicit FileLoadWithDragAndDrop (KorrinPowerAmp* owner);
+        ~FileLoadWithDragAndDrop() override;
+
+        void paint (juce::Graphics& g) override;
+
+        bool isInterestedInFileDrag (const juce::StringArray& files) override;
+        void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    private:
+        /** Index of the first path that names a ".wav" file (this case only), or -1. */
+        static int firstWavPath (const juce::StringArray& files);
+
+        KorrinPowerAmp* owner;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FileLoadWithDragAndDrop)
+    };
+
+    /** One embedded cabinet: the bytes of its WAV file, never copied. */
+    struct EmbeddedIr
+    {
+        const void* data = nullptr;
+        juce::uint32 size = 0;
+    };
+
+    static constexpr int numCabinets = IMAGES::numCabinets;
+    static constexpr int minimumLength = 8;
+    static constexpr int maximumLength = 4096;
+
+    KorrinPowerAmp();
+    ~KorrinPowerAmp() override;
+
+    //==============================================================================
+    void process (juce::AudioBuffer<float>& buffer) override;
+
+    /** Loads the current response again. With the spec of the last prepare it
+        only raises requests, so it may run beside process(); with a new spec it
+        rebuilds the engine and the filters and must not overlap process(), as
+        the processor ensures. */
+    void prepare (const juce::dsp::ProcessSpec& spec) override;
+    void reset() override {}
+    void setParameter (int, float) override {}
+
+    void paintPanel (int skipBackground, juce::Graphics& g) override;
+    void addControls (juce::Component& editor) override;
+    void removeControls (juce::Component& editor) override;
+
+    void buttonClicked (juce::Button* button) override;
+    void sliderValueChanged (juce::Slider* slider) override;
+
+    /** Message thread: hands the response of `selectedCabinet` (or the user
+        file) at `irLength` to the audio thread. A user file that is missing
+        or holds no audio, and an index outside the table, select cabinet 0. */
+    void loadImpulseResponse();
+
+    /** Message thread: makes the user file the source and loads it, as a file
+        from the dialog or a drop does. */
+    void useUserFile (const juce::File& file);
+
+    /** Audio thread: recomputes the cut filters from `lowCutHz` and `highCutHz`,
+        each kept between 1 Hz and 0.45 times the rate. */
+    void updateFilters();
+
+    void updateLengthLabel();
+    void updateHighCutLabel();
+    void updateLowCutLabel();
+
+    /** The caption of a cabinet, as its button shows it. */
+    static juce::String cabinetCaption (int index);
+
+    /** The web page about the cabinets that `infoLink` opens. */
+    static juce::URL cabinetInfoPage();
+
+    //==============================================================================
+    FileLoadWithDragAndDrop dropArea { this };
+    juce::dsp::Convolution convolution;
+    juce::dsp::StateVariableTPTFilter<float> highCutFilter;
+    juce::dsp::StateVariableTPTFilter<float> lowCutFilter;
+    int sampleRate = 44100;
+    AudioModule::defaultLookAndFeel lookAndFeel;
+    juce::Viewport cabinetViewport;
+    std::array<CabButton, numCabinets> cabButtons;
+    std::array<EmbeddedIr, numCabinets> cabinetIrTable;
+    CabButton fileButton;
+    juce::Slider lengthSlider, highCutSlider, lowCutSlider;
+    SwitchButton filterSwitch { IMAGES::toggleOnPng, IMAGES::toggleOffPng, IMAGES::toggleOnPngSize, IMAGES::toggleOffPngSize };
+    SwitchButton filterLamp { IMAGES::ledOnPng, IMAGES::ledOffPng, IMAGES::ledOnPngSize, IMAGES::ledOffPngSize };
+    juce::Label lengthLabel, highCutLabel, lowCutLabel;
+    juce::Component cabinetList;
+    /** Its page is given at construction: JUCE 7's URL copy-assignment (what
+        setURL uses) copies an empty MemoryBlock through a null pointer. */
+    juce::HyperlinkButton infoLink { "get info about cabinets", cabinetInfoPage() };
+
+    /** The user's response file; message thread only, used while `selectedCabinet` is -1. */
+    juce::String userIRPath;
+
+    /** 0 to 11: a cabinet of the table; -1: the user file. */
+    RelaxedAtomic<int> selectedCabinet { 0 };
+    RelaxedAtomic<bool> filterOn { false };
+
+    /** Frames of the response to use; takes effect at the next load. */
+    RelaxedAtomic<int> irLength { 1024 };
+    RelaxedAtomic<float> lowCutHz { 300.0f };
+    RelaxedAtomic<float> highCutHz { 6000.0f };
+
+private:
+    /** A response to load: a cabinet of the table, or a user file already checked. */
+    struct LoadRequest
+    {
+        int cabinet = 0;
+        juce::File file;
+        int length = 1024;
+    };
+
+    LoadRequest checkedSource();
+    void startLoad (const LoadRequest& request);
+    void repeatLastLoad();
+    void applyPendingLoad();
+    void applyPendingFilterChanges();
+    void buildCabinetGrid();
+    void showFileDialog();
+    void selectCabinetButton (int index);
+
+    static int usableLength (int length) noexcept;
+    static bool holdsAudio (const juce::File& file);
+
+    ChannelGuard guard;
+    std::optional<juce::dsp::ProcessSpec> preparedSpec;
+
+    TripleBuffer<LoadRequest> loadRequests;
+    RelaxedAtomic<bool> reloadRequested { false };
+    RelaxedAtomic<bool> filterResetRequested { false };
+    float appliedLowCutHz = 0.0f;
+    float appliedHighCutHz = 0.0f;
+
+    std::unique_ptr<juce::FileChooser> fileChooser;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorrinPowerAmp)
+};

@@ -1,0 +1,69 @@
+#include "amps/KorrinPowerAmp.h"
+
+#include "editor/EmbeddedFont.h"
+
+namespace
+{
+/** The picture of a cabinet or file button, stretched over its whole area, and its caption. */
+void paintPictureButton (juce::Graphics& g, juce::Component& button, bool hovered, const juce::String& text)
+{
+    const auto picture = hovered ? juce::ImageCache::getFromMemory (IMAGES::buttonHoverPng, IMAGES::buttonHoverPngSize)
+                                 : juce::ImageCache::getFromMemory (IMAGES::buttonNormalPng, IMAGES::buttonNormalPngSize);
+    g.drawImage (picture, button.getLocalBounds().toFloat());
+
+    g.setFont (getEmbeddedFont().withHeight (20.0f));
+    g.drawFittedText (text, button.getLocalBounds().reduced (4), juce::Justification::centred, 5, 0.0f);
+}
+} // namespace
+
+KorrinPowerAmp::CabButton::CabButton()
+    : juce::TextButton (juce::String())
+{
+}
+
+KorrinPowerAmp::CabButton::~CabButton() = default;
+
+void KorrinPowerAmp::CabButton::mouseEnter (const juce::MouseEvent&)
+{
+    hovered = true;
+    repaint();
+}
+
+void KorrinPowerAmp::CabButton::mouseExit (const juce::MouseEvent&)
+{
+    hovered = false;
+    repaint();
+}
+
+void KorrinPowerAmp::CabButton::paintButton (juce::Graphics& g, bool, bool)
+{
+    paintPictureButton (g, *this, hovered, getButtonText());
+}
+
+void KorrinPowerAmp::CabButton::select (int length)
+{
+    if (! selected)
+    {
+        selected = true;
+        selectedLength = length;
+        savedCaption = getButtonText();
+        setButtonText (savedCaption + "\n(select.)\n(" + juce::String (length) + ")");
+    }
+
+    // Selected again after the length knob moved: the response was reloaded with the new length.
+    if (length != selectedLength)
+    {
+        selectedLength = length;
+        setButtonText (savedCaption + "\n" + juce::String (juce::CharPointer_UTF8 ("(\xd0\xb2\xd1\x8b\xd0\xb1\xd1\x80\xd0\xb0\xd0\xbd\xd0\xbe)"))
+                       + "\n(" + juce::String (length) + ")");
+    }
+}
+
+void KorrinPowerAmp::CabButton::deselect()
+{
+    if (selected)
+    {
+        selected = false;
+        setButtonText (savedCaption);
+    }
+}
