@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include "amps/KorrinPowerAmp.h"
 
 // One 256-sample stereo block through the power amp at 48 kHz: the longest
@@ -13,12 +15,8 @@ static void processPowerAmpBlock (benchmark::State& state)
     amp.filterOn = true;
     amp.prepare ({ 48000.0, (juce::uint32) blockSize, 2 });
 
-    juce::AudioBuffer<float> noise (2, blockSize), buffer (2, blockSize);
-    juce::Random random (1);
-
-    for (int channel = 0; channel < 2; ++channel)
-        for (int i = 0; i < blockSize; ++i)
-            noise.setSample (channel, i, random.nextFloat() * 0.2f - 0.1f);
+    const auto noise = BenchSupport::whiteNoise (2, blockSize);
+    juce::AudioBuffer<float> buffer (2, blockSize);
 
     for (auto _ : state)
     {

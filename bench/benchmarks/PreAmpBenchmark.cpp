@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include "amps/DiodeClipper.h"
 #include "amps/DuskWillowHiGainPreAmp.h"
 
@@ -34,12 +36,8 @@ static void preAmpProcessBlock (benchmark::State& state)
     DuskWillowHiGainPreAmp preamp;
     preamp.prepare ({ 48000.0, (juce::uint32) blockSize, (juce::uint32) channels });
 
-    juce::AudioBuffer<float> noise (channels, blockSize), buffer (channels, blockSize);
-    juce::Random random (1);
-
-    for (int channel = 0; channel < channels; ++channel)
-        for (int i = 0; i < blockSize; ++i)
-            noise.setSample (channel, i, random.nextFloat() * 0.2f - 0.1f);
+    const auto noise = BenchSupport::whiteNoise (channels, blockSize);
+    juce::AudioBuffer<float> buffer (channels, blockSize);
 
     for (auto _ : state)
     {

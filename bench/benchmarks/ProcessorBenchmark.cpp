@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include "core/HearthkinAudioProcessor.h"
 
 // One device block through the whole default chain, as the standalone runs it.
@@ -10,13 +12,9 @@ static void processBlockOfDefaultChain (benchmark::State& state)
     processor.setRateAndBufferSizeDetails (48000.0, blockSize);
     processor.prepareToPlay (48000.0, blockSize);
 
-    juce::AudioBuffer<float> noise (2, blockSize), buffer (2, blockSize);
+    const auto noise = BenchSupport::whiteNoise (2, blockSize);
+    juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
-    juce::Random random (1);
-
-    for (int channel = 0; channel < 2; ++channel)
-        for (int i = 0; i < blockSize; ++i)
-            noise.setSample (channel, i, random.nextFloat() * 0.2f - 0.1f);
 
     // The copy of a fresh input block is part of the measured time; it costs
     // little next to the chain.
