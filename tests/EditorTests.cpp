@@ -164,10 +164,13 @@ TEST_F (EditorTest, ASelectionChangedUnderAnOpenEditorCannotStrandItsControls)
     EXPECT_EQ (processor.currentModule, 6);
 }
 
-TEST_F (EditorTest, AnEditorOpenedOnAPlaceholderOffersAdd)
+TEST_F (EditorTest, AnEditorOpenedOnAPlaceholderOffersAddOnlyAfterASlotClick)
 {
-    ASSERT_NE (dynamic_cast<EmptyModule*> (processor.modules[0]), nullptr);
+    processor.modules.set (0, new EmptyModule(), true);
     auto& e = openEditor();
+    EXPECT_EQ (e.getAddButton().getParentComponent(), nullptr);
+
+    clickSlot (0);
     EXPECT_EQ (e.getAddButton().getParentComponent(), &e);
 }
 

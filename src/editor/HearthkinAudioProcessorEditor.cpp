@@ -60,10 +60,9 @@ HearthkinAudioProcessorEditor::HearthkinAudioProcessorEditor (HearthkinAudioProc
 
     shownSlot = selectedSlot();
 
+    // "Add" joins a placeholder's selectors only once a slot button is clicked.
     if (auto* module = moduleInSlot (shownSlot))
         module->addControls (*this);
-
-    showAddButtonIfPlaceholder (shownSlot);
 }
 
 HearthkinAudioProcessorEditor::~HearthkinAudioProcessorEditor()
