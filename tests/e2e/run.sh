@@ -126,7 +126,9 @@ wait "$record_pid" || fail "jack-record did not finish"
 for channel in 0 1; do
     # The preamp and cabinet shape the tone; its fundamental stays well audible and steady.
     "$check" "$out/out.wav" "$channel" 1000 -30 0 steady || fail "output $channel: the input-2 tone"
-    "$check" "$out/out.wav" "$channel" 450 -200 -70 || fail "output $channel: the input-1 tone leaked"
+    # Nothing at 450 Hz: neither the input-1 tone nor the broadband clicks that
+    # a glitch in the chain (a needless re-prepare, a dropout) would leave.
+    "$check" "$out/out.wav" "$channel" 450 -200 -70 || fail "output $channel: input 1 or clicks reached the output"
 done
 
 kill -0 "$app_pid" 2>/dev/null || { fail "the program died"; cat "$out/app.log"; }
