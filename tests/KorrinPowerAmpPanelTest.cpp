@@ -209,3 +209,16 @@ TEST (KorrinPowerAmpPanel, RemoveControlsTakesEveryControlOff)
     EXPECT_TRUE (panel.amp.filterSwitch.getState());
     EXPECT_TRUE (panel.amp.filterLamp.getState());
 }
+
+TEST (KorrinPowerAmpPanel, CutLabelsStayDefinedForRestoredValuesBeyondAnyKnob)
+{
+    KorrinPowerAmp amp;
+    amp.lowCutHz = std::numeric_limits<float>::quiet_NaN();
+    amp.highCutHz = 1.0e30f;
+
+    amp.updateLowCutLabel();
+    amp.updateHighCutLabel();
+
+    EXPECT_EQ (amp.lowCutLabel.getText(), "0 Hz");
+    EXPECT_EQ (amp.highCutLabel.getText(), "1000000000 Hz");
+}

@@ -20,12 +20,6 @@ float usableGain (float gain, float defaultGain) noexcept
     return juce::jmax (0.0f, finiteOr (gain, defaultGain));
 }
 
-/** Whole hertz for the band label, bounded so that the conversion stays defined. */
-int labelHz (float hz) noexcept
-{
-    return std::isfinite (hz) ? (int) juce::jlimit (-1.0e9f, 1.0e9f, hz) : 0;
-}
-
 constexpr float captionHeight = 23.0f;
 } // namespace
 
@@ -340,7 +334,7 @@ void DuskWillowHiGainPreAmp::updateBandLabel()
         bandLabel.setColour (juce::Label::textColourId, juce::Colours::black);
     }
 
-    bandLabel.setText (juce::String (labelHz (highPass)) + " - " + juce::String (labelHz (lowPass)) + " Hz",
+    bandLabel.setText (juce::String (PanelControls::wholeNumber (highPass)) + " - " + juce::String (PanelControls::wholeNumber (lowPass)) + " Hz",
                        juce::dontSendNotification);
 }
 

@@ -131,12 +131,12 @@ void KorrinPowerAmp::updateLengthLabel()
 
 void KorrinPowerAmp::updateHighCutLabel()
 {
-    highCutLabel.setText (juce::String ((int) highCutHz.load()) + " Hz", juce::dontSendNotification);
+    highCutLabel.setText (juce::String (PanelControls::wholeNumber (highCutHz)) + " Hz", juce::dontSendNotification);
 }
 
 void KorrinPowerAmp::updateLowCutLabel()
 {
-    lowCutLabel.setText (juce::String ((int) lowCutHz.load()) + " Hz", juce::dontSendNotification);
+    lowCutLabel.setText (juce::String (PanelControls::wholeNumber (lowCutHz)) + " Hz", juce::dontSendNotification);
 }
 
 void KorrinPowerAmp::sliderValueChanged (juce::Slider* slider)

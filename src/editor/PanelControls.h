@@ -35,6 +35,14 @@ struct PanelControls
         editor.addAndMakeVisible (slider, zOrder);
     }
 
+    /** A value as the whole number a label shows. Truncates like a cast, but a
+        restored value that is not finite or too large for an int shows bounded
+        instead of making the conversion undefined. */
+    static int wholeNumber (float value) noexcept
+    {
+        return std::isfinite (value) ? (int) juce::jlimit (-1.0e9f, 1.0e9f, value) : 0;
+    }
+
     /** Shows a picture switch in the given state; a null listener leaves it mute (lamps). */
     static void showSwitch (SwitchButton& button, bool state, juce::Rectangle<int> bounds,
                             juce::Button::Listener* listener, juce::Component& editor)

@@ -156,7 +156,7 @@ void TotalSettingsControl::sliderValueChanged (juce::Slider* slider)
 
 juce::String TotalSettingsControl::gainText (float gain)
 {
-    return juce::String ((int) (gain * 100.0f)) + " %";
+    return juce::String (PanelControls::wholeNumber (gain * 100.0f)) + " %";
 }
 
 void TotalSettingsControl::updateInputGainLabel (float gain)
