@@ -5,6 +5,8 @@
 #include "core/EmptyModule.h"
 #include "editor/HearthkinAudioProcessorEditor.h"
 #include "editor/HoverButton.h"
+#include "effects/Delay.h"
+#include "effects/SimpleReverb.h"
 
 HearthkinAudioProcessor::HearthkinAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -25,6 +27,8 @@ HearthkinAudioProcessor::HearthkinAudioProcessor()
 
     setSlotModule (3, new DuskWillowHiGainPreAmp());
     setSlotModule (4, new KorrinPowerAmp());
+    setSlotModule (5, new SimpleReverb());
+    setSlotModule (6, new Delay());
 }
 
 HearthkinAudioProcessor::~HearthkinAudioProcessor()
