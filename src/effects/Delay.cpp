@@ -126,10 +126,27 @@ void Delay::process (juce::AudioBuffer<float>& buffer)
 
 void Delay::processChunk (juce::dsp::AudioBlock<float>& block, float delayTime, float feedbackGain, float dry)
 {
+    const auto total = (int) block.getNumSamples();
+
+    // A stretch never reaches past the delay time, so every sample a stretch
+    // reads already carries its feedback and no repeat goes missing when the
+    // block is longer than the delay.
+    for (int done = 0; done < total;)
+    {
+        const auto read = readPosition (delayTime);
+        const auto distance = (writePosition - read + lineLength) % lineLength;
+        const auto count = juce::jmin (total - done, juce::jmax (1, distance));
+        auto stretch = block.getSubBlock ((size_t) done, (size_t) count);
+        processStretch (stretch, read, feedbackGain, dry);
+        done += count;
+    }
+}
+
+void Delay::processStretch (juce::dsp::AudioBlock<float>& block, int read, float feedbackGain, float dry)
+{
     const auto n = (int) block.getNumSamples();
     const auto length = lineLength;
     const auto start = writePosition;
-    const auto read = readPosition (delayTime);
     const auto wet = 1.0f - dry;
     auto* drySamples = dryCopy.getWritePointer (0);
 
@@ -139,9 +156,6 @@ void Delay::processChunk (juce::dsp::AudioBlock<float>& block, float delayTime, 
         auto* line = delayBuffer.getWritePointer ((int) channel);
 
         Vector::copy (drySamples, samples, n);
-
-        // The whole block is written before it is read, so a time shorter
-        // than the block reads samples of this block.
         forEachSpan (start, n, length, [&] (int at, int offset, int count) { Vector::copy (line + at, drySamples + offset, count); });
         forEachSpan (read, n, length, [&] (int at, int offset, int count) { Vector::copy (samples + offset, line + at, count); });
 

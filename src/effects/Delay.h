@@ -113,6 +113,7 @@ private:
     void tap();
     void endTapSeries();
     void processChunk (juce::dsp::AudioBlock<float>& block, float delayTime, float feedbackGain, float dry);
+    void processStretch (juce::dsp::AudioBlock<float>& block, int read, float feedbackGain, float dry);
 
     /** The first line position behind the write position, `lineLength` samples round. */
     int readPosition (float delayTime) const noexcept;
