@@ -85,7 +85,7 @@ float Delay::usableDelayMs() const noexcept
 
 float Delay::usableFeedback() const noexcept
 {
-    return usableGain (feedback, maximumFeedback);
+    return usableGain (feedback, (float) maximumFeedback);
 }
 
 float Delay::usableDryGain() const noexcept

@@ -45,7 +45,7 @@ public:
 
     static constexpr float minimumDelayMs = 50.0f;
     static constexpr float defaultDelayMs = 200.0f;
-    static constexpr float maximumFeedback = 0.9f;
+    static constexpr double maximumFeedback = 0.9;
 
     Delay();
     ~Delay() override;
