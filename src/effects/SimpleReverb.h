@@ -59,12 +59,15 @@ public:
     RelaxedAtomic<float> wetLevel { defaultWetLevel };
     RelaxedAtomic<float> roomSize { defaultRoomSize };
 
+    /** Held while parameters are handed to the reverb or it is prepared; the
+        audio thread only tries it and lets the block pass when it is taken. */
+    juce::SpinLock reverbLock;
+
 private:
     /** Under `reverbLock`: prepares the reverb for the pending spec and hands the parameters over. */
     void applyPreparation();
     void handOver();
 
-    juce::SpinLock reverbLock;
     ChannelGuard guard;
     RelaxedAtomic<double> pendingRate { 0.0 };
     RelaxedAtomic<int> pendingChannels { 0 };
