@@ -8,14 +8,6 @@ using namespace EditorTestSupport;
 
 namespace
 {
-/** A plain component of the editor's size that paints the delay's panel under its controls. */
-struct PanelHost : public juce::Component
-{
-    explicit PanelHost (Delay& delayToShow) : delay (delayToShow) { setSize (860, 650); }
-    void paint (juce::Graphics& g) override { delay.paintPanel (0, g); }
-    Delay& delay;
-};
-
 /** The delay's panel shown, its knobs' first notifications delivered, and a
     tap clock the test moves by hand. */
 struct ShownPanel
@@ -36,29 +28,10 @@ struct ShownPanel
     }
 
     Delay delay;
-    PanelHost host { delay };
+    ModulePanelHost host { delay };
     double now = 1000.0;
 };
 
-int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
-{
-    int count = 0;
-
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                ++count;
-
-    return count;
-}
-
-juce::Image panelWithoutControls (Delay& delay)
-{
-    juce::Image image (juce::Image::ARGB, 860, 650, true);
-    juce::Graphics g (image);
-    delay.paintPanel (0, g);
-    return image;
-}
 } // namespace
 
 TEST (DelayPanel, FirstShowingShowsTheDefaults)
@@ -209,7 +182,7 @@ TEST (DelayPanel, ATapSeriesEndsTwoSecondsAfterItsLastTap)
 TEST (DelayPanel, ABusyMessageThreadDoesNotShortenTappedIntervals)
 {
     Delay delay;
-    PanelHost host (delay);
+    ModulePanelHost host (delay);
     delay.addControls (host);
     TestSupport::runMessageLoopFor (30);
 
@@ -228,7 +201,7 @@ TEST (DelayPanel, RendersOverItsBackground)
     auto& delay = panel.delay;
 
     const auto background = juce::ImageCache::getFromMemory (IMAGES::delayBackgroundPng, IMAGES::delayBackgroundPngSize);
-    const auto panelOnly = panelWithoutControls (delay);
+    const auto panelOnly = paintedPanel (delay);
     const auto normal = render (panel.host);
     keep (normal, "delay-panel.png");
 

@@ -8,28 +8,6 @@ namespace
 {
 constexpr double rate = 44100.0;
 
-/** Processes a signal through the delay in blocks of the given size, in place. */
-void render (Delay& delay, juce::AudioBuffer<float>& signal, int blockSize)
-{
-    for (int start = 0; start < signal.getNumSamples(); start += blockSize)
-    {
-        juce::AudioBuffer<float> block (signal.getArrayOfWritePointers(), signal.getNumChannels(), start,
-                                        juce::jmin (blockSize, signal.getNumSamples() - start));
-        delay.process (block);
-    }
-}
-
-juce::AudioBuffer<float> impulse (int channels, int numSamples, int at = 0)
-{
-    juce::AudioBuffer<float> signal (channels, numSamples);
-    signal.clear();
-
-    for (int channel = 0; channel < channels; ++channel)
-        signal.setSample (channel, at, 1.0f);
-
-    return signal;
-}
-
 /** Largest magnitude in a channel outside the given sample positions. */
 float largestElsewhere (const juce::AudioBuffer<float>& buffer, int channel, const std::vector<int>& positions)
 {
@@ -40,16 +18,6 @@ float largestElsewhere (const juce::AudioBuffer<float>& buffer, int channel, con
             largest = juce::jmax (largest, std::abs (buffer.getSample (channel, i)));
 
     return largest;
-}
-
-bool allFinite (const juce::AudioBuffer<float>& buffer, int from = 0)
-{
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        for (int i = from; i < buffer.getNumSamples(); ++i)
-            if (! std::isfinite (buffer.getSample (channel, i)))
-                return false;
-
-    return true;
 }
 } // namespace
 
@@ -101,8 +69,8 @@ TEST (Delay, AnImpulseRepeatsAtTheDelayTimeScaledByFeedback)
         delay.dryGain = c.dryGain;
         delay.prepare ({ rate, (juce::uint32) c.blockSize, 1 });
 
-        auto signal = impulse (1, 3 * c.expectedDelay + 1000);
-        render (delay, signal, c.blockSize);
+        auto signal = TestSupport::impulse (1, 3 * c.expectedDelay + 1000);
+        TestSupport::processInBlocks (delay, signal, c.blockSize);
 
         std::vector<int> positions;
 
@@ -125,7 +93,7 @@ TEST (Delay, ChannelsAreDelayedIndependently)
     signal.clear();
     signal.setSample (0, 0, 1.0f);
     signal.setSample (1, 300, -0.5f);
-    render (delay, signal, 256);
+    TestSupport::processInBlocks (delay, signal, 256);
 
     EXPECT_NEAR (signal.getSample (0, 8820), 0.3f, 1.0e-6f);
     EXPECT_NEAR (signal.getSample (1, 9120), -0.15f, 1.0e-6f);
@@ -168,10 +136,10 @@ TEST (Delay, RestoredValuesPlayClampedAndStayStored)
         delay.dryGain = c.dryGain;
         delay.prepare ({ rate, 512, 1 });
 
-        auto signal = impulse (1, 2 * c.expectedDelay + 100);
-        render (delay, signal, 512);
+        auto signal = TestSupport::impulse (1, 2 * c.expectedDelay + 100);
+        TestSupport::processInBlocks (delay, signal, 512);
 
-        ASSERT_TRUE (allFinite (signal));
+        ASSERT_TRUE (TestSupport::allFinite (signal));
         EXPECT_NEAR (signal.getSample (0, c.expectedDelay), c.firstRepeat, 1.0e-6f);
         EXPECT_NEAR (signal.getSample (0, 2 * c.expectedDelay), c.secondRepeat, 1.0e-6f);
         EXPECT_LT (largestElsewhere (signal, 0, { 0, c.expectedDelay, 2 * c.expectedDelay }), 1.0e-6f);
@@ -197,9 +165,9 @@ TEST (Delay, WorstRestoredValuesKeepLoudInputBounded)
         for (int i = 0; i < noise.getNumSamples(); ++i)
             noise.setSample (channel, i, random.nextBool() ? 1.0f : -1.0f);
 
-    render (delay, noise, 512);
+    TestSupport::processInBlocks (delay, noise, 512);
 
-    ASSERT_TRUE (allFinite (noise));
+    ASSERT_TRUE (TestSupport::allFinite (noise));
     EXPECT_LE (noise.getMagnitude (0, noise.getNumSamples()), 10.0f + 1.0e-3f);
 }
 
@@ -230,11 +198,11 @@ TEST (Delay, NonFiniteValuesDoNotStayInTheLine)
         for (int i = 0; i < c.samples; ++i)
             bad.setSample (0, 10 + i, c.value);
 
-        render (delay, bad, 256);
+        TestSupport::processInBlocks (delay, bad, 256);
 
-        auto later = impulse (1, 3 * (int) rate, 1000);
-        render (delay, later, 256);
-        ASSERT_TRUE (allFinite (later));
+        auto later = TestSupport::impulse (1, 3 * (int) rate, 1000);
+        TestSupport::processInBlocks (delay, later, 256);
+        ASSERT_TRUE (TestSupport::allFinite (later));
 
         if (! std::isfinite (c.value))
         {
@@ -273,8 +241,8 @@ TEST (Delay, RepreparingForAShorterLineStartsItAfresh)
     EXPECT_EQ (delay.delayBuffer.getMagnitude (0, delay.delayBuffer.getNumSamples()), 0.0f);
 
     // AddressSanitizer watches these reads and writes stay inside the line.
-    auto signal = impulse (2, 20000);
-    render (delay, signal, 512);
+    auto signal = TestSupport::impulse (2, 20000);
+    TestSupport::processInBlocks (delay, signal, 512);
     EXPECT_NEAR (signal.getSample (1, 8820), 0.3f, 1.0e-6f);
     EXPECT_LT (largestElsewhere (signal, 1, { 0, 8820, 17640 }), 1.0e-6f);
 }
@@ -287,8 +255,8 @@ TEST (Delay, RepreparingWithinTheLargestShapeAllocatesNothing)
     Delay delay;
     delay.prepare ({ rate, 512, 2 });
 
-    auto before = impulse (2, 1000);
-    render (delay, before, 512);
+    auto before = TestSupport::impulse (2, 1000);
+    TestSupport::processInBlocks (delay, before, 512);
 
     {
         AllocationCounter counter;
@@ -302,7 +270,7 @@ TEST (Delay, RepreparingWithinTheLargestShapeAllocatesNothing)
 
     juce::AudioBuffer<float> after (2, 10000);
     after.clear();
-    render (delay, after, 512);
+    TestSupport::processInBlocks (delay, after, 512);
     EXPECT_EQ (after.getMagnitude (0, after.getNumSamples()), 0.0f);
 }
 
@@ -312,8 +280,8 @@ TEST (Delay, ProcessesOnlyWhatItWasPreparedFor)
     {
         Delay delay;
         delay.prepare ({ rate, 64, 1 });
-        auto signal = impulse (1, 20000);
-        render (delay, signal, 5000);
+        auto signal = TestSupport::impulse (1, 20000);
+        TestSupport::processInBlocks (delay, signal, 5000);
         EXPECT_NEAR (signal.getSample (0, 8820), 0.3f, 1.0e-6f);
         EXPECT_NEAR (signal.getSample (0, 17640), 0.21f, 1.0e-6f);
         EXPECT_LT (largestElsewhere (signal, 0, { 0, 8820, 17640 }), 1.0e-6f);
@@ -323,8 +291,8 @@ TEST (Delay, ProcessesOnlyWhatItWasPreparedFor)
     {
         Delay delay;
         delay.prepare ({ rate, 512, 1 });
-        auto signal = impulse (3, 10000);
-        render (delay, signal, 512);
+        auto signal = TestSupport::impulse (3, 10000);
+        TestSupport::processInBlocks (delay, signal, 512);
         EXPECT_NEAR (signal.getSample (0, 8820), 0.3f, 1.0e-6f);
 
         for (int channel = 1; channel < 3; ++channel)
@@ -362,7 +330,7 @@ TEST (Delay, UnpreparedPassesTheSignalOn)
     // 8 kHz is the lowest rate it plays at.
     Delay delay;
     delay.prepare ({ 8000.0, 512, 1 });
-    auto signal = impulse (1, 2000);
-    render (delay, signal, 512);
+    auto signal = TestSupport::impulse (1, 2000);
+    TestSupport::processInBlocks (delay, signal, 512);
     EXPECT_NEAR (signal.getSample (0, 1600), 0.3f, 1.0e-6f);
 }

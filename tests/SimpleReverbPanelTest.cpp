@@ -8,13 +8,6 @@ using namespace EditorTestSupport;
 
 namespace
 {
-struct PanelHost : public juce::Component
-{
-    explicit PanelHost (SimpleReverb& reverbToShow) : reverb (reverbToShow) { setSize (860, 650); }
-    void paint (juce::Graphics& g) override { reverb.paintPanel (0, g); }
-    SimpleReverb& reverb;
-};
-
 struct ShownPanel
 {
     ShownPanel()
@@ -24,20 +17,9 @@ struct ShownPanel
     }
 
     SimpleReverb reverb;
-    PanelHost host { reverb };
+    ModulePanelHost host { reverb };
 };
 
-int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
-{
-    int count = 0;
-
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                ++count;
-
-    return count;
-}
 } // namespace
 
 TEST (SimpleReverbPanel, FirstShowingShowsTheDefaultsBypassed)
@@ -112,11 +94,7 @@ TEST (SimpleReverbPanel, RendersOverItsBackground)
     auto& reverb = panel.reverb;
 
     const auto background = juce::ImageCache::getFromMemory (IMAGES::reverbBackgroundPng, IMAGES::reverbBackgroundPngSize);
-    juce::Image panelOnly (juce::Image::ARGB, 860, 650, true);
-    {
-        juce::Graphics g (panelOnly);
-        reverb.paintPanel (0, g);
-    }
+    const auto panelOnly = paintedPanel (reverb);
 
     const auto shown = render (panel.host);
     keep (shown, "reverb-panel.png");

@@ -12,27 +12,6 @@ namespace
 {
 constexpr double rate = 44100.0;
 
-void render (SimpleReverb& reverb, juce::AudioBuffer<float>& signal, int blockSize)
-{
-    for (int start = 0; start < signal.getNumSamples(); start += blockSize)
-    {
-        juce::AudioBuffer<float> block (signal.getArrayOfWritePointers(), signal.getNumChannels(), start,
-                                        juce::jmin (blockSize, signal.getNumSamples() - start));
-        reverb.process (block);
-    }
-}
-
-juce::AudioBuffer<float> impulse (int channels, int numSamples)
-{
-    juce::AudioBuffer<float> signal (channels, numSamples);
-    signal.clear();
-
-    for (int channel = 0; channel < channels; ++channel)
-        signal.setSample (channel, 0, 1.0f);
-
-    return signal;
-}
-
 /** Time in seconds for the energy of a response to fall by 60 dB, from the
     Schroeder decay curve's slope between -5 and -25 dB. */
 double reverberationTime (const float* samples, int numSamples)
@@ -55,16 +34,6 @@ double reverberationTime (const float* samples, int numSamples)
         ++end;
 
     return end >= numSamples ? -1.0 : 3.0 * (end - start) / rate;
-}
-
-bool allFinite (const juce::AudioBuffer<float>& buffer)
-{
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (! std::isfinite (buffer.getSample (channel, i)))
-                return false;
-
-    return true;
 }
 } // namespace
 
@@ -154,7 +123,7 @@ TEST (SimpleReverb, WetZeroPlaysTheInputDoubled)
 
         juce::AudioBuffer<float> input;
         input.makeCopyOf (signal);
-        render (reverb, signal, 256);
+        TestSupport::processInBlocks (reverb, signal, 256);
 
         float largestError = 0.0f;
 
@@ -190,8 +159,8 @@ TEST (SimpleReverb, ProcessesMonoAndStereoAndPassesOtherLayouts)
         SimpleReverb reverb;
         reverb.prepare ({ rate, 512, (juce::uint32) c.preparedChannels });
 
-        auto signal = impulse (c.bufferChannels, 22050);
-        render (reverb, signal, 512);
+        auto signal = TestSupport::impulse (c.bufferChannels, 22050);
+        TestSupport::processInBlocks (reverb, signal, 512);
 
         for (int channel = 0; channel < c.bufferChannels; ++channel)
         {
@@ -216,8 +185,8 @@ TEST (SimpleReverb, DecayTimeGrowsWithRoomSize)
         reverb.wetLevel = 0.5f;
         reverb.prepare ({ rate, 512, 1 });
 
-        auto response = impulse (1, 12 * (int) rate);
-        render (reverb, response, 512);
+        auto response = TestSupport::impulse (1, 12 * (int) rate);
+        TestSupport::processInBlocks (reverb, response, 512);
         response.setSample (0, 0, 0.0f); // the dry impulse is no part of the decay
 
         times.push_back (reverberationTime (response.getReadPointer (0), response.getNumSamples()));
@@ -240,15 +209,15 @@ TEST (SimpleReverb, RestoredRoomSizeBeyondTheKnobStaysBounded)
         reverb.wetLevel = 100.0f;
         reverb.prepare ({ rate, 512, 2 });
 
-        auto response = impulse (2, 20 * (int) rate);
-        render (reverb, response, 512);
+        auto response = TestSupport::impulse (2, 20 * (int) rate);
+        TestSupport::processInBlocks (reverb, response, 512);
         return response;
     };
 
     const auto restored = responseFor (1.5f);
     const auto largest = responseFor (1.0f);
 
-    ASSERT_TRUE (allFinite (restored));
+    ASSERT_TRUE (TestSupport::allFinite (restored));
 
     for (int i = 0; i < restored.getNumSamples(); i += 997)
         ASSERT_EQ (restored.getSample (0, i), largest.getSample (0, i));
@@ -272,9 +241,9 @@ TEST (SimpleReverb, NonFiniteInputDoesNotStayInTheReverb)
         block.setSample (1, 100, bad);
         reverb.process (block);
 
-        auto later = impulse (2, 44100);
-        render (reverb, later, 256);
-        EXPECT_TRUE (allFinite (later));
+        auto later = TestSupport::impulse (2, 44100);
+        TestSupport::processInBlocks (reverb, later, 256);
+        EXPECT_TRUE (TestSupport::allFinite (later));
         EXPECT_GT (TestSupport::rms (later.getReadPointer (0, 2205), 20000), 1.0e-4);
     }
 }
@@ -289,8 +258,8 @@ TEST (SimpleReverb, UnpreparedPassesTheSignalOn)
         if (badRate != 0.0)
             reverb.prepare ({ badRate, 512, 2 });
 
-        auto signal = impulse (2, 4096);
-        render (reverb, signal, 512);
+        auto signal = TestSupport::impulse (2, 4096);
+        TestSupport::processInBlocks (reverb, signal, 512);
 
         EXPECT_EQ (signal.getSample (0, 0), 1.0f);
         EXPECT_EQ (signal.getMagnitude (1, 4095), 0.0f);
@@ -305,7 +274,7 @@ TEST (SimpleReverb, ABlockDuringAHandOverPassesUnchanged)
     held.prepare ({ rate, 256, 2 });
     free.prepare ({ rate, 256, 2 });
 
-    auto skipped = impulse (2, 256);
+    auto skipped = TestSupport::impulse (2, 256);
     {
         const juce::SpinLock::ScopedLockType lock (held.reverbLock);
         held.process (skipped);
@@ -314,10 +283,10 @@ TEST (SimpleReverb, ABlockDuringAHandOverPassesUnchanged)
     EXPECT_EQ (skipped.getSample (0, 0), 1.0f);
     EXPECT_EQ (skipped.getMagnitude (0, 1, 255), 0.0f);
 
-    auto a = impulse (2, 8192);
-    auto b = impulse (2, 8192);
-    render (held, a, 256);
-    render (free, b, 256);
+    auto a = TestSupport::impulse (2, 8192);
+    auto b = TestSupport::impulse (2, 8192);
+    TestSupport::processInBlocks (held, a, 256);
+    TestSupport::processInBlocks (free, b, 256);
 
     for (int i = 0; i < a.getNumSamples(); ++i)
         ASSERT_EQ (a.getSample (1, i), b.getSample (1, i)) << i;
@@ -331,8 +300,8 @@ TEST (SimpleReverb, ReprepareOnTheAudioThreadAllocatesNothing)
     const juce::dsp::ProcessSpec spec { rate, 512, 2 };
     reverb.prepare (spec);
 
-    auto ringing = impulse (2, 512);
-    render (reverb, ringing, 512);
+    auto ringing = TestSupport::impulse (2, 512);
+    TestSupport::processInBlocks (reverb, ringing, 512);
 
     juce::AudioBuffer<float> silence (2, 512);
     silence.clear();

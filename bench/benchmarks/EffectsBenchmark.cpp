@@ -2,7 +2,6 @@
 
 #include "BenchSupport.h"
 
-#include "core/HearthkinAudioProcessor.h"
 #include "effects/Delay.h"
 #include "effects/SimpleReverb.h"
 
@@ -44,28 +43,3 @@ static void processReverbBlock (benchmark::State& state)
     processModuleBlock (state, reverb);
 }
 BENCHMARK (processReverbBlock);
-
-// The default chain with the reverb and the delay switched on.
-static void processBlockOfChainWithReverbAndDelay (benchmark::State& state)
-{
-    const auto blockSize = (int) state.range (0);
-    HearthkinAudioProcessor processor;
-    processor.modules[5]->bypassed = false;
-    processor.modules[6]->bypassed = false;
-    processor.setRateAndBufferSizeDetails (48000.0, blockSize);
-    processor.prepareToPlay (48000.0, blockSize);
-
-    const auto noise = BenchSupport::whiteNoise (2, blockSize);
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
-
-    for (auto _ : state)
-    {
-        buffer.makeCopyOf (noise, true);
-        processor.processBlock (buffer, midi);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-
-    state.SetItemsProcessed (state.iterations() * blockSize);
-}
-BENCHMARK (processBlockOfChainWithReverbAndDelay)->Arg (256);
