@@ -306,7 +306,7 @@ TEST (Delay, ProcessesOnlyWhatItWasPreparedFor)
 // Before a usable preparation the delay passes the signal on unchanged.
 TEST (Delay, UnpreparedPassesTheSignalOn)
 {
-    for (const auto badRate : { 0.0, -44100.0, 4000.0, 7999.0, std::numeric_limits<double>::quiet_NaN() })
+    for (const auto badRate : { 0.0, -44100.0, 4000.0, 7999.0, 1.0e6, std::numeric_limits<double>::quiet_NaN() })
     {
         SCOPED_TRACE (badRate);
         Delay delay;

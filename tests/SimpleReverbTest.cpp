@@ -250,7 +250,7 @@ TEST (SimpleReverb, NonFiniteInputDoesNotStayInTheReverb)
 
 TEST (SimpleReverb, UnpreparedPassesTheSignalOn)
 {
-    for (const auto badRate : { 0.0, 4000.0, 7999.0, -1.0, std::numeric_limits<double>::quiet_NaN() })
+    for (const auto badRate : { 0.0, 4000.0, 7999.0, -1.0, 1.0e6, std::numeric_limits<double>::quiet_NaN() })
     {
         SCOPED_TRACE (badRate);
         SimpleReverb reverb;

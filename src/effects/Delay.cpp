@@ -7,10 +7,6 @@ namespace
 {
 using Vector = juce::FloatVectorOperations;
 
-/** Rates outside this range leave the delay unprepared; it then passes the signal on. */
-constexpr double lowestRate = 8000.0;
-constexpr double highestRate = 1536000.0;
-
 /** Longer blocks are processed in chunks of this size, so the line stays a sane size. */
 constexpr juce::uint32 largestChunk = 1u << 16;
 
@@ -60,7 +56,7 @@ void Delay::prepare (const juce::dsp::ProcessSpec& spec)
     clearRequested = false;
     writePosition = 0;
 
-    if (! (spec.sampleRate >= lowestRate && spec.sampleRate <= highestRate) || spec.numChannels == 0)
+    if (! isUsableSampleRate (spec.sampleRate) || spec.numChannels == 0)
     {
         bufferReady = false;
         return;
@@ -72,6 +68,7 @@ void Delay::prepare (const juce::dsp::ProcessSpec& spec)
 
     // Kept storage is reused: a re-prepare for fewer channels or a shorter line allocates nothing.
     delayBuffer.setSize ((int) spec.numChannels, lineLength, false, true, true);
+    delayBuffer.clear();
     dryCopy.setSize (1, blockSize, false, false, true);
     guard.prepare ({ spec.sampleRate, (juce::uint32) blockSize, spec.numChannels });
     bufferReady = true;

@@ -5,11 +5,6 @@
 
 namespace
 {
-/** Rates below this leave the reverb unprepared; it then passes the signal on. */
-constexpr double lowestRate = 8000.0;
-/** The framework reverb's comb lengths stay within an int up to far beyond this rate. */
-constexpr double highestRate = 1536000.0;
-
 bool holdsNonFinite (const juce::dsp::AudioBlock<float>& block) noexcept
 {
     for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
@@ -31,7 +26,7 @@ SimpleReverb::~SimpleReverb() = default;
 //==============================================================================
 void SimpleReverb::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    const auto usable = spec.sampleRate >= lowestRate && spec.sampleRate <= highestRate;
+    const auto usable = isUsableSampleRate (spec.sampleRate);
     pendingRate = spec.sampleRate;
     pendingChannels = usable ? (int) spec.numChannels : 0;
     pendingBlockSize = spec.maximumBlockSize;
