@@ -16,7 +16,7 @@ float usableGain (float gain, float highest) noexcept
     return std::isfinite (gain) ? juce::jlimit (0.0f, highest, gain) : 0.0f;
 }
 
-/** Calls apply (line pointer, source offset, count) for the one or two spans of
+/** Calls apply (line index, block offset, count) for the one or two spans of
     `count` line samples that start at `start` and wrap at `length`. */
 template <typename Apply>
 void forEachSpan (int start, int count, int length, Apply&& apply)
@@ -27,7 +27,6 @@ void forEachSpan (int start, int count, int length, Apply&& apply)
     if (first < count)
         apply (0, first, count - first);
 }
-
 } // namespace
 
 Delay::Delay()
