@@ -22,11 +22,20 @@ void simpleNoiseGate::prepare (const juce::dsp::ProcessSpec& spec)
     guard.prepare (spec);
 }
 
+float simpleNoiseGate::usableThreshold (float level) noexcept
+{
+    return std::isfinite (level) ? level : defaultThreshold;
+}
+
+float simpleNoiseGate::usableReleaseSeconds (float seconds) noexcept
+{
+    return std::isnan (seconds) ? 0.0f : juce::jlimit (0.0f, maximumReleaseSeconds, seconds);
+}
+
 int simpleNoiseGate::holdSamples (int rate, float seconds) noexcept
 {
     // A restored time may be anything; bounded, the product always fits an int.
-    const auto usableSeconds = std::isnan (seconds) ? 0.0f : juce::jlimit (0.0f, maximumReleaseSeconds, seconds);
-    return (int) ((float) rate * usableSeconds);
+    return (int) ((float) rate * usableReleaseSeconds (seconds));
 }
 
 void simpleNoiseGate::gate (juce::dsp::AudioBlock<float>& block) noexcept
@@ -47,9 +56,7 @@ void simpleNoiseGate::gate (juce::dsp::AudioBlock<float>& block) noexcept
         if (! std::isfinite (envelope))
             envelope = 0.0f;
 
-        const float level = threshold;
-
-        if (envelope >= (std::isfinite (level) ? level : defaultThreshold))
+        if (envelope >= usableThreshold (threshold))
             holdCount = holdSamples (rate, releaseSeconds);
 
         if (holdCount > 0)

@@ -39,6 +39,12 @@ public:
     /** Shows the release time in whole milliseconds. */
     void updateReleaseLabel();
 
+    /** The threshold as the gate uses it: one that is not finite counts as the default. */
+    static float usableThreshold (float level) noexcept;
+
+    /** The release time as the gate uses it: within the knob's range, not a number counting as 0. */
+    static float usableReleaseSeconds (float seconds) noexcept;
+
     /** Samples a gate opened at this rate stays open (the first of them the opening one). */
     static int holdSamples (int rate, float seconds) noexcept;
 

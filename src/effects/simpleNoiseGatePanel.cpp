@@ -4,14 +4,6 @@
 #include "editor/PanelControls.h"
 #include "resources/IMAGES.h"
 
-namespace
-{
-float finiteOr (float value, float fallback) noexcept
-{
-    return std::isfinite (value) ? value : fallback;
-}
-} // namespace
-
 void simpleNoiseGate::paintPanel (int skipBackground, juce::Graphics& g)
 {
     if (skipBackground == 0)
@@ -26,12 +18,10 @@ void simpleNoiseGate::paintPanel (int skipBackground, juce::Graphics& g)
 
 void simpleNoiseGate::addControls (juce::Component& editor)
 {
-    // A restored value that is not a number shows as the signal path uses
-    // it (threshold: the default, release: none), and the knob writes that back.
-    const float restoredRelease = releaseSeconds;
-    PanelControls::showKnob (thresholdSlider, { (double) 0.0001f, (double) 0.001f, finiteOr (threshold, defaultThreshold), { 325, 355, 75, 75 } },
+    // A restored value shows as the signal path uses it.
+    PanelControls::showKnob (thresholdSlider, { (double) 0.0001f, (double) 0.001f, usableThreshold (threshold), { 325, 355, 75, 75 } },
                              lookAndFeel, this, editor);
-    PanelControls::showKnob (releaseSlider, { 0.0, (double) maximumReleaseSeconds, std::isnan (restoredRelease) ? 0.0f : restoredRelease, { 325, 460, 75, 75 } },
+    PanelControls::showKnob (releaseSlider, { 0.0, (double) maximumReleaseSeconds, usableReleaseSeconds (releaseSeconds), { 325, 460, 75, 75 } },
                              lookAndFeel, this, editor);
 
     releaseLabel.setFont (getEmbeddedFont().withHeight (25.0f));
@@ -57,7 +47,8 @@ void simpleNoiseGate::removeControls (juce::Component& editor)
 
 void simpleNoiseGate::updateReleaseLabel()
 {
-    releaseLabel.setText (juce::String (PanelControls::wholeNumber (releaseSeconds * 1000.0f))
+    // The hold time in effect: a restored time beyond the knob shows bounded as the gate uses it.
+    releaseLabel.setText (juce::String ((int) (usableReleaseSeconds (releaseSeconds) * 1000.0f))
                               + juce::String (juce::CharPointer_UTF8 (" (\xd0\xbc\xd1\x81)")),
                           juce::dontSendNotification);
 }
