@@ -189,3 +189,27 @@ TEST_F (PreAmpPanel, ShowsRestoredValuesClampedAndSwitchesFromTheFieldsNextTime)
     EXPECT_FALSE (preamp.powerX2Switch.getState());
     EXPECT_FALSE (preamp.powerSwitch.getState());
 }
+
+TEST (PreAmpBackground, ControlPlateEndsInARimAboveTheWindowsBottomEdge)
+{
+    const auto background = juce::ImageCache::getFromMemory (IMAGES::preampBackgroundPng, IMAGES::preampBackgroundPngSize);
+
+    const auto goldPixelsInRow = [&] (int y)
+    {
+        int count = 0;
+
+        for (int x = 0; x < background.getWidth(); ++x)
+        {
+            const auto pixel = background.getPixelAt (x, y);
+            if (pixel.getRed() > 140 && pixel.getRed() - pixel.getBlue() > 40)
+                ++count;
+        }
+
+        return count;
+    };
+
+    EXPECT_GT (goldPixelsInRow (560), 600); // the plate under the captions
+    EXPECT_GT (goldPixelsInRow (644), 300); // still the plate below the knob row
+    EXPECT_EQ (goldPixelsInRow (648), 0);   // the head's tolex below the rim
+    EXPECT_EQ (goldPixelsInRow (649), 0);
+}
