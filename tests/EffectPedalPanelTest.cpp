@@ -16,12 +16,15 @@ namespace
 const juce::String milliseconds (juce::CharPointer_UTF8 (" (\xd0\xbc\xd1\x81)"));
 
 /** The foot switch and lamp of a pedal, wherever its class keeps them. */
-BypassSwitch& bypassOf (AudioModule& module)
+BypassSwitch* bypassOf (AudioModule& module)
 {
     if (auto* gate = dynamic_cast<simpleNoiseGate*> (&module))
-        return gate->bypassSwitch;
+        return &gate->bypassSwitch;
 
-    return dynamic_cast<Screamer&> (module).bypassSwitch;
+    if (auto* screamer = dynamic_cast<Screamer*> (&module))
+        return &screamer->bypassSwitch;
+
+    return nullptr;
 }
 
 /** A pedal's panel on an editor-sized host, with the knobs' first notifications delivered. */
@@ -113,8 +116,19 @@ TEST (EffectPedalPanels, FootSwitchFlipsBypassBothPicturesAndTheSound)
         processor.setRateAndBufferSizeDetails (48000.0, 256);
         processor.prepareToPlay (48000.0, 256);
 
+        // Each slot holds its pedal, active, with the base name and the pedal icon on its button.
         auto& module = *processor.modules[pedal.slot];
-        auto& pair = bypassOf (module);
+        EXPECT_TRUE (module.active.load()) << pedal.name;
+        EXPECT_EQ (module.name, "lol") << pedal.name;
+        ASSERT_NE (module.icon, nullptr) << pedal.name;
+        EXPECT_EQ (module.icon->getName(), "temp") << pedal.name;
+        const auto* picture = dynamic_cast<const juce::DrawableImage*> (module.icon->getNormalImage());
+        ASSERT_NE (picture, nullptr) << pedal.name;
+        EXPECT_TRUE (sameImages (picture->getImage(), juce::ImageFileFormat::loadFrom (IMAGES::moduleIconPng, (size_t) IMAGES::moduleIconPngSize)))
+            << pedal.name;
+
+        ASSERT_NE (bypassOf (module), nullptr) << pedal.name;
+        auto& pair = *bypassOf (module);
         ShownPanel panel (module);
 
         EXPECT_EQ (pair.footSwitch.getBounds(), juce::Rectangle<int> (405, 580, 57, 68)) << pedal.name;

@@ -375,12 +375,7 @@ TEST (Screamer, ProcessesAndRepreparesWithoutAllocating)
 TEST (Screamer, OverdrivesTheThirdSlotOfTheProcessor)
 {
     HearthkinAudioProcessor processor;
-    auto* screamer = dynamic_cast<Screamer*> (processor.modules[2]);
-    ASSERT_NE (screamer, nullptr);
-    EXPECT_TRUE (screamer->active.load());
-    EXPECT_EQ (screamer->name, "lol");
-    ASSERT_NE (screamer->icon, nullptr);
-    EXPECT_EQ (screamer->icon->getName(), "temp");
+    ASSERT_NE (dynamic_cast<Screamer*> (processor.modules[2]), nullptr);
 
     for (int slot = 0; slot < processor.modules.size(); ++slot)
         processor.modules[slot]->bypassed = slot != 2;

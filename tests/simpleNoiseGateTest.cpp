@@ -272,12 +272,7 @@ TEST (simpleNoiseGate, ProcessesAndRepreparesWithoutAllocating)
 TEST (simpleNoiseGate, GatesTheFirstSlotOfTheProcessor)
 {
     HearthkinAudioProcessor processor;
-    auto* gate = dynamic_cast<simpleNoiseGate*> (processor.modules[0]);
-    ASSERT_NE (gate, nullptr);
-    EXPECT_TRUE (gate->active.load());
-    EXPECT_EQ (gate->name, "lol");
-    ASSERT_NE (gate->icon, nullptr);
-    EXPECT_EQ (gate->icon->getName(), "temp");
+    ASSERT_NE (dynamic_cast<simpleNoiseGate*> (processor.modules[0]), nullptr);
 
     // The rest of the chain out of the way: a quiet note is muted, a louder one passes.
     for (int slot = 1; slot < processor.modules.size(); ++slot)
