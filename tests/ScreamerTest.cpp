@@ -328,6 +328,23 @@ TEST (Screamer, PassesTheSignalOnUntilPreparedForAUsableRate)
     EXPECT_TRUE (sameSamples (audio, 0, original, 0));
 }
 
+TEST (Screamer, PlaysAtTheLowestUsableRate)
+{
+    // At 8 kHz the highest peak (3600 Hz) still lies below half the rate.
+    Screamer screamer;
+    screamer.tone = 125.0f;
+    screamer.prepare ({ 8000.0, (juce::uint32) blockSize, 1 });
+
+    juce::AudioBuffer<float> audio (1, 8000);
+    TestSupport::fillSine (audio, 0, 440.0, 8000.0, 0.1f);
+    processInBlocks (screamer, audio);
+
+    const auto level = TestSupport::rms (audio.getReadPointer (0, 4000), 4000);
+    EXPECT_TRUE (std::isfinite (level));
+    EXPECT_GT (level, 0.05);
+    EXPECT_LT (level, 1.5);
+}
+
 TEST (Screamer, LeavesChannelsItWasNotPreparedForAlone)
 {
     Screamer screamer;
