@@ -5,6 +5,8 @@
 #include "core/EmptyModule.h"
 #include "editor/HearthkinAudioProcessorEditor.h"
 #include "editor/HoverButton.h"
+#include "effects/Screamer.h"
+#include "effects/simpleNoiseGate.h"
 
 HearthkinAudioProcessor::HearthkinAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -23,6 +25,8 @@ HearthkinAudioProcessor::HearthkinAudioProcessor()
     for (int slot = 0; slot < numModuleSlots; ++slot)
         setSlotModule (slot, new EmptyModule());
 
+    setSlotModule (0, new simpleNoiseGate());
+    setSlotModule (2, new Screamer());
     setSlotModule (3, new DuskWillowHiGainPreAmp());
     setSlotModule (4, new KorrinPowerAmp());
 }

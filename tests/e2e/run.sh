@@ -124,7 +124,9 @@ wait "$play_pid" || fail "jack-play did not finish"
 wait "$record_pid" || fail "jack-record did not finish"
 
 for channel in 0 1; do
-    # The preamp and cabinet shape the tone; its fundamental stays well audible and steady.
+    # The gate lets it through; the overdrive, preamp and cabinet shape it (the
+    # preamp saturates either way: the pedals move the 1 kHz level by 0.03 dB);
+    # its fundamental stays well audible and steady.
     "$check" "$out/out.wav" "$channel" 1000 -30 0 steady || fail "output $channel: the input-2 tone"
     # Nothing at 450 Hz: neither the input-1 tone nor the broadband clicks that
     # a glitch in the chain (a needless re-prepare, a dropout) would leave.
