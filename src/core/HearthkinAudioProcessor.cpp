@@ -4,6 +4,7 @@
 #include "amps/KorrinPowerAmp.h"
 #include "core/EmptyModule.h"
 #include "editor/HearthkinAudioProcessorEditor.h"
+#include "effects/Tuner.h"
 #include "editor/HoverButton.h"
 
 HearthkinAudioProcessor::HearthkinAudioProcessor()
@@ -23,6 +24,7 @@ HearthkinAudioProcessor::HearthkinAudioProcessor()
     for (int slot = 0; slot < numModuleSlots; ++slot)
         setSlotModule (slot, new EmptyModule());
 
+    setSlotModule (1, new Tuner());
     setSlotModule (3, new DuskWillowHiGainPreAmp());
     setSlotModule (4, new KorrinPowerAmp());
 }
