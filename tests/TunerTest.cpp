@@ -49,7 +49,8 @@ const Tone e82 = sine (82.41, 0.5);
 //==============================================================================
 // Tones fed from the first sample into a fresh tuner; the figures come from
 // an independent model of the same analysis in double precision. `bin` is the
-// fundamental's bin before the interpolation.
+// fundamental's bin before the interpolation; for the tones whose partials
+// fall as 1/k it is also the bin of a plain, unwindowed harmonic product.
 TEST (Tuner, ReadsTheNoteAndTruePitchOfGuitarLikeTones)
 {
     struct Case
@@ -69,6 +70,7 @@ TEST (Tuner, ReadsTheNoteAndTruePitchOfGuitarLikeTones)
         { "harmonic 82.41 Hz", harmonic (82.41), 44100.0, 122, 82.41113, "E" },
         { "harmonic 82.41 Hz with hum", withHum (harmonic (82.41)), 44100.0, 122, 82.41113, "E" },
         { "harmonic 110 Hz", harmonic (110.0), 44100.0, 163, 110.00111, "A" },
+        { "harmonic 82.41 Hz at 48 kHz", harmonic (82.41), 48000.0, 113, 82.40927, "E" },
         // Its product peaks an octave high, at bin 245; the octave check brings it down.
         { "12 flat partials", partials (82.41, 12, [] (int) { return 0.1; }), 44100.0, 122, 82.41041, "E" },
         { "8 flat partials", partials (82.41, 8, [] (int) { return 0.1; }), 48000.0, 113, 82.40969, "E" },
