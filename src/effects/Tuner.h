@@ -109,8 +109,8 @@ private:
     /** The largest magnitude in bins first to last (both kept inside the buffer). */
     float largestMagnitude (int first, int last) const noexcept;
 
-    /** Bins 1 to `fftSize` / 2 - 1: the highest whose neighbours the
-        interpolation can read. */
+    /** The highest bin a partial is looked for in: the mirrored half of the
+        spectrum starts above it. */
     static constexpr int highestInterpolatedBin = fftSize / 2 - 1;
 
     /** The symmetric Hann window over one block. */
