@@ -4,6 +4,7 @@
 #include "amps/KorrinPowerAmp.h"
 #include "core/EmptyModule.h"
 #include "editor/HearthkinAudioProcessorEditor.h"
+#include "effects/Tuner.h"
 #include "editor/HoverButton.h"
 #include "effects/Screamer.h"
 #include "effects/simpleNoiseGate.h"
@@ -26,6 +27,7 @@ HearthkinAudioProcessor::HearthkinAudioProcessor()
         setSlotModule (slot, new EmptyModule());
 
     setSlotModule (0, new simpleNoiseGate());
+    setSlotModule (1, new Tuner());
     setSlotModule (2, new Screamer());
     setSlotModule (3, new DuskWillowHiGainPreAmp());
     setSlotModule (4, new KorrinPowerAmp());
