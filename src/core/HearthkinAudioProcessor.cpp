@@ -4,9 +4,9 @@
 #include "amps/KorrinPowerAmp.h"
 #include "core/EmptyModule.h"
 #include "editor/HearthkinAudioProcessorEditor.h"
-#include "effects/Tuner.h"
 #include "editor/HoverButton.h"
 #include "effects/Screamer.h"
+#include "effects/Tuner.h"
 #include "effects/simpleNoiseGate.h"
 
 HearthkinAudioProcessor::HearthkinAudioProcessor()
