@@ -10,7 +10,7 @@ packages=(
     libflac-dev libvorbis-dev libogg-dev
     libgtest-dev libbenchmark-dev
     jackd2 jack-tools xvfb x11-apps x11-utils xdotool imagemagick sox
-    sonic-pi-samples  # CC0 guitar recordings that a test plays through the chain
+    sonic-pi-samples
 )
 
 missing=()

@@ -28,7 +28,7 @@ struct ShownPanel
     }
 
     Delay delay;
-    ModulePanelHost host { delay };
+    PanelHost host { delay };
     double now = 1000.0;
 };
 
@@ -182,7 +182,7 @@ TEST (DelayPanel, ATapSeriesEndsTwoSecondsAfterItsLastTap)
 TEST (DelayPanel, ABusyMessageThreadDoesNotShortenTappedIntervals)
 {
     Delay delay;
-    ModulePanelHost host (delay);
+    PanelHost host (delay);
     delay.addControls (host);
     TestSupport::runMessageLoopFor (30);
 

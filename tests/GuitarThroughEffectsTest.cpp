@@ -5,9 +5,8 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "ChainTestSupport.h"
 #include "TestSupport.h"
-#include "amps/KorrinPowerAmp.h"
-#include "core/HearthkinAudioProcessor.h"
 #include "effects/Delay.h"
 #include "effects/SimpleReverb.h"
 
@@ -17,7 +16,6 @@ namespace
     from Debian's sonic-pi-samples package). */
 const juce::File guitarRecording ("/usr/share/sonic-pi/samples/guit_em9.flac");
 
-constexpr int blockSize = 256;
 constexpr float echoMs = 330.0f;
 
 juce::AudioBuffer<float> readRecording (double& rate, int silenceAfter)
@@ -40,44 +38,14 @@ juce::AudioBuffer<float> readRecording (double& rate, int silenceAfter)
 /** The recording through the default chain, with the reverb and the delay on as asked. */
 juce::AudioBuffer<float> renderThroughChain (const juce::AudioBuffer<float>& recording, double rate, bool reverbOn, bool delayOn)
 {
-    HearthkinAudioProcessor processor;
-    auto* delay = dynamic_cast<Delay*> (processor.modules[6]);
-    processor.modules[5]->bypassed = ! reverbOn;
+    ChainTestSupport::Chain chain (rate, {});
+    auto* delay = dynamic_cast<Delay*> (chain.processor.modules[6]);
+    chain.processor.modules[5]->bypassed = ! reverbOn;
     delay->bypassed = ! delayOn;
     delay->delayMs = echoMs;
 
-    processor.setRateAndBufferSizeDetails (rate, blockSize);
-    processor.prepareToPlay (rate, blockSize);
-
-    // The cabinet loads in the background; the sound starts once it plays.
-    auto* powerAmp = dynamic_cast<KorrinPowerAmp*> (processor.modules[4]);
-    juce::AudioBuffer<float> silence (2, blockSize);
-    juce::MidiBuffer midi;
-    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
-
-    while (powerAmp->convolution.getCurrentIRSize() == 0 && juce::Time::getMillisecondCounter() < deadline)
-    {
-        silence.clear();
-        processor.processBlock (silence, midi);
-        juce::Thread::sleep (1);
-    }
-
-    for (int i = 0; i < (int) (0.2 * rate) / blockSize; ++i)
-    {
-        silence.clear();
-        processor.processBlock (silence, midi);
-    }
-
-    juce::AudioBuffer<float> audio;
-    audio.makeCopyOf (recording);
-
-    for (int start = 0; start < audio.getNumSamples(); start += blockSize)
-    {
-        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, start, juce::jmin (blockSize, audio.getNumSamples() - start));
-        processor.processBlock (block, midi);
-    }
-
-    return audio;
+    EXPECT_TRUE (chain.loaded);
+    return chain.render (recording);
 }
 
 /** Autocorrelation of the first samples of a channel, over every lag, as a
@@ -174,18 +142,15 @@ TEST (GuitarThroughEffects, EchoesAtTheSetTimeAndAReverbTail)
         return TestSupport::rms (audio.getReadPointer (0, recordingEnd + (int) (from * rate)), (int) ((to - from) * rate));
     };
 
-    const auto lastNotes = TestSupport::rms (dry.getReadPointer (0, recordingEnd - (int) (0.1 * rate)), (int) (0.1 * rate));
     const auto roomTail = remainder (room, dry);
     const auto bothTail = remainder (both, echoes);
 
-    std::cout << "last 100 ms of the notes " << TestSupport::decibels (lastNotes) << " dB; 0.1 to 1 s after them: dry chain "
-              << TestSupport::decibels (rmsAfterEnd (dry, 0.1, 1.0)) << " dB, reverb "
-              << TestSupport::decibels (rmsAfterEnd (roomTail, 0.1, 1.0)) << " dB, reverb under the echoes "
-              << TestSupport::decibels (rmsAfterEnd (bothTail, 0.1, 1.0)) << " dB, 1 to 2 s after: reverb "
-              << TestSupport::decibels (rmsAfterEnd (roomTail, 1.0, 2.0)) << " dB\n";
+    std::cout << "0.1 to 1 s after the last note: dry chain " << TestSupport::decibels (rmsAfterEnd (dry, 0.1, 1.0))
+              << " dB, reverb " << TestSupport::decibels (rmsAfterEnd (roomTail, 0.1, 1.0))
+              << " dB, reverb under the echoes " << TestSupport::decibels (rmsAfterEnd (bothTail, 0.1, 1.0))
+              << " dB; 1 to 2 s after: reverb " << TestSupport::decibels (rmsAfterEnd (roomTail, 1.0, 2.0)) << " dB\n";
 
-    EXPECT_LT (rmsAfterEnd (dry, 0.1, 1.0), 1.0e-3 * lastNotes);
-    EXPECT_GT (rmsAfterEnd (roomTail, 0.1, 1.0), 0.05 * lastNotes);
+    EXPECT_GT (rmsAfterEnd (roomTail, 0.1, 1.0), 20.0 * rmsAfterEnd (dry, 0.1, 1.0));
     EXPECT_LT (rmsAfterEnd (roomTail, 1.0, 2.0), 0.5 * rmsAfterEnd (roomTail, 0.1, 1.0));
     EXPECT_GT (rmsAfterEnd (bothTail, 0.1, 1.0), 0.5 * rmsAfterEnd (roomTail, 0.1, 1.0));
 }

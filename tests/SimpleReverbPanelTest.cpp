@@ -17,7 +17,7 @@ struct ShownPanel
     }
 
     SimpleReverb reverb;
-    ModulePanelHost host { reverb };
+    PanelHost host { reverb };
 };
 
 } // namespace

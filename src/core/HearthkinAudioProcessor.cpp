@@ -6,7 +6,10 @@
 #include "editor/HearthkinAudioProcessorEditor.h"
 #include "editor/HoverButton.h"
 #include "effects/Delay.h"
+#include "effects/Screamer.h"
 #include "effects/SimpleReverb.h"
+#include "effects/Tuner.h"
+#include "effects/simpleNoiseGate.h"
 
 HearthkinAudioProcessor::HearthkinAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -25,6 +28,9 @@ HearthkinAudioProcessor::HearthkinAudioProcessor()
     for (int slot = 0; slot < numModuleSlots; ++slot)
         setSlotModule (slot, new EmptyModule());
 
+    setSlotModule (0, new simpleNoiseGate());
+    setSlotModule (1, new Tuner());
+    setSlotModule (2, new Screamer());
     setSlotModule (3, new DuskWillowHiGainPreAmp());
     setSlotModule (4, new KorrinPowerAmp());
     setSlotModule (5, new SimpleReverb());
