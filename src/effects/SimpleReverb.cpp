@@ -30,7 +30,7 @@ void SimpleReverb::prepare (const juce::dsp::ProcessSpec& spec)
     pendingRate = spec.sampleRate;
     pendingChannels = usable ? (int) spec.numChannels : 0;
     pendingBlockSize = spec.maximumBlockSize;
-    preparationPending = true;
+    preparationPending.store (true, std::memory_order_release);
 
     // The message thread may wait for a block to finish; any other thread
     // (the audio thread re-preparing) must not, and leaves the work to process().
@@ -50,7 +50,7 @@ void SimpleReverb::prepare (const juce::dsp::ProcessSpec& spec)
 
 void SimpleReverb::applyPreparation()
 {
-    if (! preparationPending.exchange (false))
+    if (! preparationPending.exchange (false, std::memory_order_acquire))
         return;
 
     const auto channels = pendingChannels.load();

@@ -72,7 +72,8 @@ private:
     RelaxedAtomic<double> pendingRate { 0.0 };
     RelaxedAtomic<int> pendingChannels { 0 };
     RelaxedAtomic<juce::uint32> pendingBlockSize { 0 };
-    RelaxedAtomic<bool> preparationPending { false };
+    /** Raised after the pending values are stored: it publishes them to the thread that applies them. */
+    std::atomic<bool> preparationPending { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SimpleReverb)
 };
