@@ -5,7 +5,9 @@
 #include "core/EmptyModule.h"
 #include "editor/HearthkinAudioProcessorEditor.h"
 #include "editor/HoverButton.h"
+#include "effects/Delay.h"
 #include "effects/Screamer.h"
+#include "effects/SimpleReverb.h"
 #include "effects/Tuner.h"
 #include "effects/simpleNoiseGate.h"
 
@@ -31,6 +33,8 @@ HearthkinAudioProcessor::HearthkinAudioProcessor()
     setSlotModule (2, new Screamer());
     setSlotModule (3, new DuskWillowHiGainPreAmp());
     setSlotModule (4, new KorrinPowerAmp());
+    setSlotModule (5, new SimpleReverb());
+    setSlotModule (6, new Delay());
 }
 
 HearthkinAudioProcessor::~HearthkinAudioProcessor()
