@@ -66,6 +66,23 @@ inline bool settle (KorrinPowerAmp& amp, int irSize, int channels, int blockSize
     return true;
 }
 
+/** Waits until the amp's loader thread has checked the user file it was
+    given; false when that takes longer than the given time. */
+inline bool userFileChecked (const KorrinPowerAmp& amp, int milliseconds = 1000)
+{
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + milliseconds;
+
+    while (amp.isCheckingUserFile())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > deadline)
+            return false;
+
+        juce::Thread::sleep (1);
+    }
+
+    return true;
+}
+
 /** The first samples of the amp's answer to a unit impulse on every channel. */
 inline juce::AudioBuffer<float> impulseResponseOf (KorrinPowerAmp& amp, int channels, int numSamples, int blockSize)
 {
