@@ -39,8 +39,10 @@ KorrinPowerAmp::~KorrinPowerAmp() = default;
 void KorrinPowerAmp::prepare (const juce::dsp::ProcessSpec& spec)
 {
     // No filter or resampler works at a rate this low (at 0 Hz the resampling
-    // never ends): the module stays unprepared and passes the signal on.
-    if (! (spec.sampleRate >= minimumSampleRate) || spec.numChannels == 0)
+    // never ends), and no device runs above the highest, where the resampled
+    // response would take gigabytes: the module stays unprepared and passes
+    // the signal on.
+    if (! (spec.sampleRate >= minimumSampleRate && spec.sampleRate <= maximumSampleRate) || spec.numChannels == 0)
     {
         guard.prepare ({ spec.sampleRate, spec.maximumBlockSize, 0 });
         return;
@@ -128,54 +130,69 @@ void KorrinPowerAmp::process (juce::AudioBuffer<float>& buffer)
 bool KorrinPowerAmp::applyPendingLoad()
 {
     // Requests from the panel, repeats from a re-prepare and results of the
-    // loader thread are applied in the order they were asked for; an older
-    // one arriving late is dropped.
-    auto started = false;
+    // loader thread are numbered in the order they were asked for: only the
+    // newest is started, and an older one arriving late is dropped.
+    enum class Source { none, cabinet, repeatedCabinet, userFile };
+    auto source = Source::none;
+    auto newest = appliedSequence;
 
-    if (loadRequests.take())
+    if (loadRequests.take() && loadRequests.readSlot().sequence > newest)
     {
-        repeatedCabinetLoad = 0;
-        const auto& request = loadRequests.readSlot();
-
-        if (request.sequence > appliedSequence)
-        {
-            startCabinetLoad (request.cabinet, request.length);
-            appliedSequence = request.sequence;
-            started = true;
-        }
-    }
-    else if (const auto sequence = repeatedCabinetLoad.exchange (0); sequence > appliedSequence)
-    {
-        auto cabinet = selectedCabinet.load();
-
-        if (! juce::isPositiveAndBelow (cabinet, numCabinets))
-        {
-            selectedCabinet.compareExchange (cabinet, 0);
-            cabinet = 0;
-        }
-
-        startCabinetLoad (cabinet, usableLength (irLength));
-        appliedSequence = sequence;
-        started = true;
+        source = Source::cabinet;
+        newest = loadRequests.readSlot().sequence;
     }
 
-    if (userFileLoader.takeResult())
+    if (const auto sequence = repeatedCabinetLoad.exchange (0); sequence > newest)
     {
-        auto& result = userFileLoader.result();
+        source = Source::repeatedCabinet;
+        newest = sequence;
+    }
 
-        if (result.sequence > appliedSequence)
+    if (userFileLoader.takeResult() && userFileLoader.result().sequence > newest)
+    {
+        source = Source::userFile;
+        newest = userFileLoader.result().sequence;
+    }
+
+    switch (source)
+    {
+        case Source::cabinet:
+            startCabinetLoad (loadRequests.readSlot().cabinet, loadRequests.readSlot().length);
+            break;
+
+        case Source::repeatedCabinet:
         {
+            auto cabinet = selectedCabinet.load();
+
+            if (! juce::isPositiveAndBelow (cabinet, numCabinets))
+            {
+                selectedCabinet.compareExchange (cabinet, 0);
+                cabinet = 0;
+            }
+
+            startCabinetLoad (cabinet, usableLength (irLength));
+            break;
+        }
+
+        case Source::userFile:
+        {
+            auto& result = userFileLoader.result();
+
+            // A refused file plays the first cabinet.
             if (result.response.has_value())
                 startUserFileLoad (*result.response);
             else
                 startCabinetLoad (0, result.length);
 
-            appliedSequence = result.sequence;
-            started = true;
+            break;
         }
+
+        case Source::none:
+            return false;
     }
 
-    return started;
+    appliedSequence = newest;
+    return true;
 }
 
 void KorrinPowerAmp::applyPendingFilterChanges()

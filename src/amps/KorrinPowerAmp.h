@@ -99,13 +99,13 @@ public:
     //==============================================================================
     void process (juce::AudioBuffer<float>& buffer) override;
 
-    /** Loads the current response again. Below 8 kHz the module is
-        unprepared and passes the signal on. The engine and the filters are
-        built for two channels whatever the spec's count, so a re-prepare on
-        the audio thread for another channel choice (same rate, no larger
-        block) only raises requests: it allocates, reads and waits on nothing
-        and may run beside process(). Otherwise it rebuilds them and must not
-        overlap process(), as the processor ensures. */
+    /** Loads the current response again. Below 8 kHz (or above 768 kHz)
+        the module is unprepared and passes the signal on. The engine and the
+        filters are built for two channels whatever the spec's count, so a
+        re-prepare on the audio thread for another channel choice (same rate,
+        no larger block) only raises requests: it allocates, reads and waits
+        on nothing and may run beside process(). Otherwise it rebuilds them
+        and must not overlap process(), as the processor ensures. */
     void prepare (const juce::dsp::ProcessSpec& spec) override;
     void reset() override {}
     void setParameter (int, float) override {}
@@ -177,6 +177,7 @@ public:
     RelaxedAtomic<float> highCutHz { 6000.0f };
 
     static constexpr double minimumSampleRate = 8000.0;
+    static constexpr double maximumSampleRate = 768000.0;
 
 private:
     /** A cabinet to load, numbered in the order of all requests. */
