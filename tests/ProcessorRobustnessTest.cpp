@@ -26,15 +26,6 @@ struct PreparedProcessor
     HearthkinAudioProcessor processor;
 };
 
-bool allFinite (const juce::AudioBuffer<float>& buffer)
-{
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (! std::isfinite (buffer.getSample (channel, i)))
-                return false;
-
-    return true;
-}
 
 /** A 220 Hz tone on both inputs, with a burst of one value from `burstStart` for `burstLength` samples. */
 juce::AudioBuffer<float> toneWithBurst (double rate, int length, int burstStart, int burstLength, float value)
@@ -90,7 +81,7 @@ TEST (ProcessorRobustness, BurstsOfBadInputNeverLeaveTheOutputNonFiniteOrSilent)
                         chain.process (block);
 
                         if (start >= firstChecked - blockSize)
-                            allBlocksFinite = allBlocksFinite && allFinite (block);
+                            allBlocksFinite = allBlocksFinite && TestSupport::allFinite (block);
                     }
 
                     EXPECT_TRUE (allBlocksFinite);
@@ -128,7 +119,7 @@ TEST (ProcessorRobustness, UnusableRatesLeaveTheChainUnpreparedButFinite)
             chain.process (block);
         }
 
-        EXPECT_TRUE (allFinite (signal));
+        EXPECT_TRUE (TestSupport::allFinite (signal));
 
         // Unprepared modules pass the signal on untouched; at 8 kHz the chain works on it.
         const auto* out = signal.getReadPointer (0);

@@ -40,6 +40,17 @@ inline double amplitudeAt (const float* samples, int numSamples, double frequenc
     return 2.0 * std::sqrt (juce::jmax (0.0, power)) / numSamples;
 }
 
+/** True when no sample of the buffer is NaN or infinite. */
+inline bool allFinite (const juce::AudioBuffer<float>& audio)
+{
+    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            if (! std::isfinite (audio.getSample (channel, i)))
+                return false;
+
+    return true;
+}
+
 inline double decibels (double gain) { return 20.0 * std::log10 (juce::jmax (gain, 1.0e-12)); }
 
 inline double rms (const float* samples, int numSamples)
