@@ -144,8 +144,9 @@ TEST_F (HostileFileFixture, RandomlyDamagedCabinetsNeverHangBlowUpOrSilence)
             return;
     }
 
-    // A reader that believed a damaged size would have grown by gigabytes.
-    EXPECT_LT (peakMegabytes() - memoryBefore, 200.0);
+    // A reader that believed a damaged size would have grown by gigabytes
+    // (this leaves room for the address sanitizer's quarantine).
+    EXPECT_LT (peakMegabytes() - memoryBefore, 1024.0);
     EXPECT_GT (acceptedCount, 0);
     EXPECT_GT (refusedCount, 0);
     std::cout << "mutations: " << acceptedCount << " taken, " << refusedCount << " refused, slowest check "

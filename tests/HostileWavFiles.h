@@ -23,6 +23,7 @@ struct Case
     std::optional<bool> usable;
 };
 
+/** Appends the lowest `bytes` bytes (at most 8) of value, least significant first. */
 inline void appendLE (juce::MemoryBlock& block, juce::uint64 value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
@@ -163,9 +164,8 @@ inline std::vector<Case> knownFaults()
     const auto filled = [] (double value) { return std::vector<double> (600, value); };
     const auto scaled = [&] (double gain) { auto s = tone; for (auto& x : s) x *= gain; return s; };
 
-    juce::MemoryBlock smplBody, smplHugeLoops, cueBody;
-    appendLE (smplBody, 0, 36);
-    appendLE (smplHugeLoops, 0, 28);
+    // A sampler chunk's loop count is its eighth field; a cue chunk starts with its point count.
+    juce::MemoryBlock smplBody (36, true), smplHugeLoops (28, true), cueBody;
     appendLE (smplHugeLoops, 0x7fffffff, 4);
     appendLE (smplHugeLoops, 0, 4);
     appendLE (cueBody, 0x7fffffff, 4);

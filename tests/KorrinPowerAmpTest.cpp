@@ -154,6 +154,10 @@ TEST (KorrinPowerAmp, MissingUserFileAtPrepareSelectsTheFirstCabinet)
 
     ASSERT_TRUE (userFileChecked (amp));
     EXPECT_EQ (amp.selectedCabinet.load(), 0);
+
+    // Cabinet 0 plays while the file is checked, and is loaded again once it is refused.
+    playSilenceFor (amp, 300, 2, blockSize);
+    ASSERT_TRUE (settle (amp, 1024, 2, blockSize, 44100.0));
     const auto output = impulseResponseOf (amp, 2, 2048, blockSize);
     EXPECT_LT (largestDifference (output, 0, normalisedResponse (0, 1024), 0), 1.0e-5f);
 }

@@ -83,6 +83,21 @@ inline bool userFileChecked (const KorrinPowerAmp& amp, int milliseconds = 1000)
     return true;
 }
 
+/** Processes silence for a while, so that a reload of the response already
+    playing (which does not change its size) arrives and fades in. */
+inline void playSilenceFor (KorrinPowerAmp& amp, int milliseconds, int channels, int blockSize)
+{
+    juce::AudioBuffer<float> silence (channels, blockSize);
+    const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
+
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+    {
+        silence.clear();
+        amp.process (silence);
+        juce::Thread::sleep (2);
+    }
+}
+
 /** The first samples of the amp's answer to a unit impulse on every channel. */
 inline juce::AudioBuffer<float> impulseResponseOf (KorrinPowerAmp& amp, int channels, int numSamples, int blockSize)
 {
