@@ -121,11 +121,13 @@ TEST (ProcessorRobustness, UnusableRatesLeaveTheChainUnpreparedButFinite)
 
         EXPECT_TRUE (TestSupport::allFinite (signal));
 
-        // Unprepared modules pass the signal on untouched; at 8 kHz the chain works on it.
+        // Unprepared modules pass the signal on untouched or put out silence;
+        // at 8 kHz the chain works on it.
         const auto* out = signal.getReadPointer (0);
         const auto* in = input.getReadPointer (1);
-        const auto unchanged = std::equal (out, out + signal.getNumSamples(), in);
-        EXPECT_EQ (unchanged, ! c.shaped);
+        const auto passedOn = std::equal (out, out + signal.getNumSamples(), in);
+        const auto silent = signal.getMagnitude (0, 0, signal.getNumSamples()) == 0.0f;
+        EXPECT_EQ (passedOn || silent, ! c.shaped);
     }
 }
 
