@@ -219,8 +219,9 @@ drop_file flat.wav
 drop_file two-thousand-channels.wav
 # The close button at the right end of the window's own title bar.
 title_bar=$(( editor_y - Y - border ))
-xdotool mousemove $(( X + WIDTH - border - title_bar * 9 / 10 )) $(( Y + border + title_bar / 2 )) click 1
+xdotool mousemove $(( X + WIDTH - border - title_bar * 9 / 10 )) $(( Y + border + title_bar / 2 ))
 quit_start=$(date +%s%N)
+xdotool click 1
 timeout 10 tail --pid="$app_pid" -f /dev/null || true
 quit_ms=$(( ($(date +%s%N) - quit_start) / 1000000 ))
 echo "the program quit $quit_ms ms after the click on its close button"
