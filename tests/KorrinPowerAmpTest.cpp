@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "AllocationCounter.h"
+#include "HostileWavFiles.h"
 #include "PowerAmpTestSupport.h"
 #include "core/HearthkinAudioProcessor.h"
 
@@ -145,21 +146,30 @@ TEST (KorrinPowerAmp, CutFiltersShapeAFlatResponse)
     }
 }
 
-TEST (KorrinPowerAmp, MissingUserFileAtPrepareSelectsTheFirstCabinet)
+TEST (KorrinPowerAmp, MissingOrHostileUserFileAtPrepareSelectsTheFirstCabinet)
 {
-    KorrinPowerAmp amp;
-    amp.selectedCabinet = -1;
-    amp.userIRPath = TestSupport::outputDirectory().getChildFile ("gone.wav").getFullPathName();
-    amp.prepare (specFor (44100.0, 2));
+    // As after a record saved on another machine, or naming a file damaged since.
+    const auto hostile = TestSupport::outputDirectory().getChildFile ("hostile-at-prepare.wav");
+    const auto bytes = HostileWavFiles::knownFaults().front().bytes;
+    hostile.replaceWithData (bytes.getData(), bytes.getSize());
 
-    ASSERT_TRUE (userFileChecked (amp));
-    EXPECT_EQ (amp.selectedCabinet.load(), 0);
+    for (const auto& file : { TestSupport::outputDirectory().getChildFile ("gone.wav"), hostile })
+    {
+        SCOPED_TRACE (file.getFileName());
+        KorrinPowerAmp amp;
+        amp.selectedCabinet = -1;
+        amp.userIRPath = file.getFullPathName();
+        amp.prepare (specFor (44100.0, 2));
 
-    // Cabinet 0 plays while the file is checked, and is loaded again once it is refused.
-    playSilenceFor (amp, 300, 2, blockSize);
-    ASSERT_TRUE (settle (amp, 1024, 2, blockSize, 44100.0));
-    const auto output = impulseResponseOf (amp, 2, 2048, blockSize);
-    EXPECT_LT (largestDifference (output, 0, normalisedResponse (0, 1024), 0), 1.0e-5f);
+        ASSERT_TRUE (userFileChecked (amp));
+        EXPECT_EQ (amp.selectedCabinet.load(), 0);
+
+        // Cabinet 0 plays while the file is checked, and is loaded again once it is refused.
+        playSilenceFor (amp, 300, 2, blockSize);
+        ASSERT_TRUE (settle (amp, 1024, 2, blockSize, 44100.0));
+        const auto output = impulseResponseOf (amp, 2, 2048, blockSize);
+        EXPECT_LT (largestDifference (output, 0, normalisedResponse (0, 1024), 0), 1.0e-5f);
+    }
 }
 
 TEST (KorrinPowerAmp, UnusableUserFilesPlayTheFirstCabinet)
