@@ -110,7 +110,9 @@ struct HostileFileFixture : public ::testing::Test
     }
 
     KorrinPowerAmp amp;
-    juce::File directory = TestSupport::outputDirectory().getChildFile ("hostile");
+    // One folder per test: the tests may run at the same time in separate processes.
+    juce::File directory = TestSupport::outputDirectory().getChildFile (
+        juce::String ("hostile-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     double slowestCheckMs = 0.0;
     int acceptedCount = 0, refusedCount = 0;
 };
