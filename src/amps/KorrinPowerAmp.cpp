@@ -61,8 +61,12 @@ void KorrinPowerAmp::prepare (const juce::dsp::ProcessSpec& spec)
 
     if (engineFits (spec, onMessageThread))
     {
-        // Rebuilding would allocate for nothing: the state is cleared at the next block.
-        guard.prepare (channelSpec);
+        // Rebuilding would allocate for nothing: the state is cleared at the
+        // next block. The same spec again writes nothing process() reads.
+        if (guard.getNumChannels() != (int) channelSpec.numChannels
+            || guard.getMaximumBlockSize() != (int) juce::jmax (channelSpec.maximumBlockSize, (juce::uint32) 1))
+            guard.prepare (channelSpec);
+
         stateResetRequested = true;
         return;
     }

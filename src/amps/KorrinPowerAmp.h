@@ -101,11 +101,13 @@ public:
 
     /** Loads the current response again. Below 8 kHz (or above 768 kHz)
         the module is unprepared and passes the signal on. The engine and the
-        filters are built for two channels whatever the spec's count, so a
-        re-prepare on the audio thread for another channel choice (same rate,
-        no larger block) only raises requests: it allocates, reads and waits
-        on nothing and may run beside process(). Otherwise it rebuilds them
-        and must not overlap process(), as the processor ensures. */
+        filters are built for two channels whatever the spec's count. With the
+        spec of the last prepare it only raises requests, so it may run beside
+        process(); for another channel choice (same rate, no larger block) it
+        also narrows or widens what it processes, allocating, reading and
+        waiting on nothing, as a re-prepare on the audio thread must.
+        Otherwise it rebuilds the engine and the filters and must not overlap
+        process(), as the processor ensures. */
     void prepare (const juce::dsp::ProcessSpec& spec) override;
     void reset() override {}
     void setParameter (int, float) override {}
