@@ -64,6 +64,7 @@ void processInBlocks (Module& module, juce::AudioBuffer<float>& signal, int bloc
     }
 }
 
+/** True when no sample of the buffer is NaN or infinite. */
 inline bool allFinite (const juce::AudioBuffer<float>& buffer)
 {
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
