@@ -65,8 +65,10 @@ void Delay::prepare (const juce::dsp::ProcessSpec& spec)
     blockSize = (int) juce::jlimit (1u, largestChunk, spec.maximumBlockSize);
     lineLength = (int) ((float) (sampleRate + blockSize) * bufferSeconds);
 
-    // Kept storage is reused: a re-prepare for fewer channels or a shorter line allocates nothing.
-    delayBuffer.setSize ((int) spec.numChannels, lineLength, false, true, true);
+    // Kept storage is reused: a re-prepare for fewer channels or a shorter line
+    // allocates nothing. Room for a stereo line from the start lets a channel
+    // choice re-prepare on the audio thread without allocating.
+    delayBuffer.setSize (juce::jmax (2, (int) spec.numChannels), lineLength, false, true, true);
     delayBuffer.clear();
     dryCopy.setSize (1, blockSize, false, false, true);
     guard.prepare ({ spec.sampleRate, (juce::uint32) blockSize, spec.numChannels });
