@@ -39,10 +39,6 @@ DuskWillowHiGainPreAmp::DuskWillowHiGainPreAmp()
 {
     name = "preAmp";
     createIcon (IMAGES::preampIconPng, IMAGES::preampIconPngSize);
-
-    preLowPass.setType (SvfFilter::Type::lowpass);
-    preHighPass.setType (SvfFilter::Type::highpass);
-    outputLowPass.setType (SvfFilter::Type::lowpass);
 }
 
 DuskWillowHiGainPreAmp::~DuskWillowHiGainPreAmp() = default;
@@ -58,23 +54,14 @@ void DuskWillowHiGainPreAmp::prepare (const juce::dsp::ProcessSpec& spec)
     }
 
     sampleRate = (float) spec.sampleRate;
+    filterRate = spec.sampleRate;
 
-    // Preparing again for the same channel count allocates nothing, so a
+    // Preparing again for the same or fewer channels allocates nothing, so a
     // re-preparation on the audio thread stays allocation-free.
-    for (auto* filter : { &preLowPass, &preHighPass, &outputLowPass })
-        filter->prepare (spec);
-
-    for (auto* filter : { &midPeak, &bassPeak, &noisePeak, &clarityPeak })
-        filter->prepare (spec);
+    channelStates.resize (spec.numChannels);
+    std::fill (channelStates.begin(), channelStates.end(), ChannelState {});
 
     updateFilters();
-
-    for (auto* filter : { &preLowPass, &preHighPass, &outputLowPass })
-        filter->reset();
-
-    for (auto* filter : { &midPeak, &bassPeak, &noisePeak, &clarityPeak })
-        filter->reset();
-
     guard.prepare (spec);
 }
 
@@ -83,27 +70,38 @@ float DuskWillowHiGainPreAmp::usableFrequency (float hz, float defaultHz) const 
     return juce::jlimit (2.0f, 0.45f * sampleRate, finiteOr (hz, defaultHz));
 }
 
-void DuskWillowHiGainPreAmp::setPeak (PeakFilter& filter, float frequency, float q, float gain, float defaultGain)
+InlineBiquad::Coefficients DuskWillowHiGainPreAmp::peak (float frequency, float q, float gain, float defaultGain) const
 {
     // The small offsets keep the coefficient formula away from zero gain.
-    *filter.state = juce::dsp::IIR::ArrayCoefficients<float>::makePeakFilter (
-        (double) sampleRate,
-        usableFrequency (frequency, frequency) + 1.0e-5f,
-        q + 1.0e-5f,
-        usableGain (gain, defaultGain) + 1.0e-5f);
+    return InlineBiquad::Coefficients::peak ((double) sampleRate,
+                                             usableFrequency (frequency, frequency) + 1.0e-5f,
+                                             q + 1.0e-5f,
+                                             usableGain (gain, defaultGain) + 1.0e-5f);
 }
 
 void DuskWillowHiGainPreAmp::updateFilters()
 {
-    preLowPass.setCutoffFrequency (usableFrequency (preLowPassHz, defaults.preLowPassHz));
-    preHighPass.setCutoffFrequency (usableFrequency (preHighPassHz, defaults.preHighPassHz));
+    // A state-variable filter's settings are the same for its low- and high-pass outputs.
+    const auto cutoff = [this] (float hz, float defaultHz) { return InlineSvf::Coefficients::forCutoff (filterRate, usableFrequency (hz, defaultHz)); };
 
-    setPeak (midPeak, midHz, midQ, midGain, defaults.midGain);
-    setPeak (bassPeak, bassHz, bassQ, bassGain, defaults.bassGain);
-    setPeak (noisePeak, noiseHz, noiseQ, noiseGain, defaults.noiseGain);
-    setPeak (clarityPeak, clarityHz, clarityQ, clarityGain, defaults.clarityGain);
+    tone.preLowPass = cutoff (preLowPassHz, defaults.preLowPassHz);
+    tone.preHighPass = cutoff (preHighPassHz, defaults.preHighPassHz);
 
-    outputLowPass.setCutoffFrequency (usableFrequency (outputLowPassHz, outputLowPassHz));
+    tone.midPeak = peak (midHz, midQ, midGain, defaults.midGain);
+    tone.bassPeak = peak (bassHz, bassQ, bassGain, defaults.bassGain);
+    tone.noisePeak = peak (noiseHz, noiseQ, noiseGain, defaults.noiseGain);
+    tone.clarityPeak = peak (clarityHz, clarityQ, clarityGain, defaults.clarityGain);
+
+    tone.outputLowPass = cutoff (outputLowPassHz, outputLowPassHz);
+}
+
+void DuskWillowHiGainPreAmp::ChannelState::snapToZero() noexcept
+{
+    for (auto* state : { &preLowPass, &preHighPass, &outputLowPass })
+        state->snapToZero();
+
+    for (auto* state : { &midPeak, &bassPeak, &noisePeak, &clarityPeak })
+        state->snapToZero();
 }
 
 //==============================================================================
@@ -118,27 +116,32 @@ float DuskWillowHiGainPreAmp::clipStages (float x, float stageDrive, bool second
     return y;
 }
 
-void DuskWillowHiGainPreAmp::clipBlock (juce::dsp::AudioBlock<float>& block) const noexcept
+void DuskWillowHiGainPreAmp::processChannel (float* samples, size_t numSamples, ChannelState& channelState) const noexcept
 {
-    for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
+    // Settings and state live in locals for the whole pass, so the chain runs
+    // in registers instead of re-reading memory the samples might alias.
+    const auto c = tone;
+    auto s = channelState;
+
+    for (size_t i = 0; i < numSamples; ++i)
     {
-        auto* samples = block.getChannelPointer (channel);
+        auto x = InlineSvf::lowPass (c.preLowPass, s.preLowPass, samples[i]);
+        x = InlineSvf::highPass (c.preHighPass, s.preHighPass, x);
 
         // Read per sample, so that a knob turned mid-block acts at once.
-        for (size_t i = 0; i < block.getNumSamples(); ++i)
-            samples[i] = clipStages (samples[i], finiteOr (drive, defaults.drive), powerX2);
-    }
-}
+        x = clipStages (x, finiteOr (drive, defaults.drive), powerX2);
 
-void DuskWillowHiGainPreAmp::applyMasterGain (juce::dsp::AudioBlock<float>& block) const noexcept
-{
-    for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
-    {
-        auto* samples = block.getChannelPointer (channel);
+        x = InlineBiquad::process (c.midPeak, s.midPeak, x);
+        x = InlineBiquad::process (c.bassPeak, s.bassPeak, x);
+        x = InlineBiquad::process (c.noisePeak, s.noisePeak, x);
+        x = InlineBiquad::process (c.clarityPeak, s.clarityPeak, x);
+        x = InlineSvf::lowPass (c.outputLowPass, s.outputLowPass, x);
 
-        for (size_t i = 0; i < block.getNumSamples(); ++i)
-            samples[i] *= finiteOr (masterGain, defaults.masterGain);
+        samples[i] = x * finiteOr (masterGain, defaults.masterGain);
     }
+
+    s.snapToZero();
+    channelState = s;
 }
 
 void DuskWillowHiGainPreAmp::process (juce::AudioBuffer<float>& buffer)
@@ -150,17 +153,8 @@ void DuskWillowHiGainPreAmp::process (juce::AudioBuffer<float>& buffer)
 
     guard.forEachChunk (buffer, [this] (juce::dsp::AudioBlock<float> block)
     {
-        const juce::dsp::ProcessContextReplacing<float> context (block);
-
-        preLowPass.process (context);
-        preHighPass.process (context);
-        clipBlock (block);
-        midPeak.process (context);
-        bassPeak.process (context);
-        noisePeak.process (context);
-        clarityPeak.process (context);
-        outputLowPass.process (context);
-        applyMasterGain (block);
+        for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
+            processChannel (block.getChannelPointer (channel), block.getNumSamples(), channelStates[channel]);
     });
 }
 

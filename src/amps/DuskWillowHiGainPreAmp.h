@@ -3,6 +3,8 @@
 #include "amps/DuskWillowPreAmpSettings.h"
 #include "core/AudioModule.h"
 #include "core/ChannelGuard.h"
+#include "core/InlineBiquad.h"
+#include "core/InlineSvf.h"
 #include "editor/SwitchButton.h"
 #include "editor/defaultLookAndFeel.h"
 
@@ -74,18 +76,35 @@ public:
     float sampleRate = 0.0f;
 
 private:
-    using SvfFilter = juce::dsp::StateVariableTPTFilter<float>;
-    using PeakFilter = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
+    /** The seven filters' settings for one block, shared by every channel. */
+    struct ToneCoefficients
+    {
+        InlineSvf::Coefficients preLowPass, preHighPass;
+        InlineBiquad::Coefficients midPeak, bassPeak, noisePeak, clarityPeak;
+        InlineSvf::Coefficients outputLowPass;
+    };
+
+    /** The seven filters' state on one channel. */
+    struct ChannelState
+    {
+        InlineSvf::State preLowPass, preHighPass;
+        InlineBiquad::State midPeak, bassPeak, noisePeak, clarityPeak;
+        InlineSvf::State outputLowPass;
+
+        void snapToZero() noexcept;
+    };
 
     void updateFilters();
-    void setPeak (PeakFilter& filter, float frequency, float q, float gain, float defaultGain);
+    InlineBiquad::Coefficients peak (float frequency, float q, float gain, float defaultGain) const;
     float usableFrequency (float hz, float defaultHz) const noexcept;
-    void clipBlock (juce::dsp::AudioBlock<float>& block) const noexcept;
-    void applyMasterGain (juce::dsp::AudioBlock<float>& block) const noexcept;
+    void processChannel (float* samples, size_t numSamples, ChannelState& channelState) const noexcept;
 
-    SvfFilter preLowPass, preHighPass;
-    PeakFilter midPeak, bassPeak, noisePeak, clarityPeak;
-    SvfFilter outputLowPass;
+    ToneCoefficients tone;
+    std::vector<ChannelState> channelStates;
+
+    /** The rate the state-variable filters are set for, as prepared (not narrowed). */
+    double filterRate = 0.0;
+
     ChannelGuard guard;
 
 public:
