@@ -1,5 +1,6 @@
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <juce_audio_basics/juce_audio_basics.h>
 
 namespace BenchSupport
@@ -15,5 +16,15 @@ inline juce::AudioBuffer<float> whiteNoise (int channels, int samples)
             noise.setSample (channel, i, random.nextFloat() * 0.2f - 0.1f);
 
     return noise;
+}
+
+/** Counts the samples per channel processed and reports how many times faster
+    than real time one run of blocks went ("x realtime"), the figure the render
+    program prints for a whole file. */
+inline void reportRealTimeFactor (benchmark::State& state, int blockSize, double sampleRate)
+{
+    state.SetItemsProcessed (state.iterations() * blockSize);
+    state.counters["x realtime"] = benchmark::Counter ((double) state.iterations() * blockSize / sampleRate,
+                                                       benchmark::Counter::kIsRate);
 }
 } // namespace BenchSupport

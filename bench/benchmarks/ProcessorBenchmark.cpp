@@ -25,6 +25,6 @@ static void processBlockOfDefaultChain (benchmark::State& state)
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
-    state.SetItemsProcessed (state.iterations() * blockSize);
+    BenchSupport::reportRealTimeFactor (state, blockSize, 48000.0);
 }
-BENCHMARK (processBlockOfDefaultChain)->Arg (64)->Arg (256)->Arg (1024);
+BENCHMARK (processBlockOfDefaultChain)->ArgName ("block")->Arg (64)->Arg (256)->Arg (1024);

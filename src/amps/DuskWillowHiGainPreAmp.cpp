@@ -1,6 +1,5 @@
 #include "amps/DuskWillowHiGainPreAmp.h"
 
-#include "amps/DiodeClipper.h"
 #include "editor/EmbeddedFont.h"
 #include "editor/PanelControls.h"
 #include "resources/IMAGES.h"
@@ -105,17 +104,6 @@ void DuskWillowHiGainPreAmp::ChannelState::snapToZero() noexcept
 }
 
 //==============================================================================
-float DuskWillowHiGainPreAmp::clipStages (float x, float stageDrive, bool secondStage) noexcept
-{
-    auto y = DiodeClipper::process ((stageDrive * 63.0f) * x);
-
-    // The second stage inverts, and its gain falls as drive rises.
-    if (secondStage)
-        y = DiodeClipper::process (((stageDrive - 5.0f) * 63.0f) * y);
-
-    return y;
-}
-
 void DuskWillowHiGainPreAmp::processChannel (float* samples, size_t numSamples, ChannelState& channelState) const noexcept
 {
     // Settings and state live in locals for the whole pass, so the chain runs

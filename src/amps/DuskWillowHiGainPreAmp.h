@@ -1,5 +1,6 @@
 #pragma once
 
+#include "amps/DiodeClipper.h"
 #include "amps/DuskWillowPreAmpSettings.h"
 #include "core/AudioModule.h"
 #include "core/ChannelGuard.h"
@@ -51,7 +52,16 @@ public:
     void resetBandLabel();
 
     /** Both clipper stages on one sample after the pre-filter band. */
-    static float clipStages (float x, float drive, bool powerX2) noexcept;
+    static float clipStages (float x, float stageDrive, bool secondStage) noexcept
+    {
+        auto y = DiodeClipper::process ((stageDrive * 63.0f) * x);
+
+        // The second stage inverts, and its gain falls as drive rises.
+        if (secondStage)
+            y = DiodeClipper::process (((stageDrive - 5.0f) * 63.0f) * y);
+
+        return y;
+    }
 
     /** Below this rate no filter can be set; the module then passes the signal on. */
     static constexpr double minimumSampleRate = 10.0;
