@@ -180,9 +180,20 @@ TEST (DuskWillowHiGainPreAmp, SinglePassMatchesTheFrameworksFiltersBlockByBlock)
         }
         expected.makeCopyOf (audio);
 
+        // Each knob turned alone between blocks acts from the next block on.
+        const std::pair<RelaxedAtomic<float>*, float> turns[] = {
+            { nullptr, 0.0f }, { &preamp.preLowPassHz, 1700.0f }, { &preamp.preHighPassHz, 300.0f }, { &preamp.midGain, 0.5f },
+            { &preamp.bassGain, 0.4f }, { &preamp.noiseGain, 1.2f }, { &preamp.clarityGain, 1.1f }, { nullptr, 0.0f },
+        };
+        const int lengths[] = { 256, 64, 1, 700, 255, 3000, 2000, 5000 };
+
         int start = 0;
-        for (const auto length : { 256, 64, 1, 700, 255, 3000 })
+        for (int b = 0; b < 8; ++b)
         {
+            if (turns[b].first != nullptr)
+                *turns[b].first = turns[b].second;
+
+            const auto length = lengths[b];
             const auto count = juce::jmin (length, audio.getNumSamples() - start);
             juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, start, count);
             preamp.process (block);

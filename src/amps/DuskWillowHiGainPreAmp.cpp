@@ -78,18 +78,41 @@ InlineBiquad::Coefficients DuskWillowHiGainPreAmp::peak (float frequency, float 
                                              usableGain (gain, defaultGain) + 1.0e-5f);
 }
 
+DuskWillowHiGainPreAmp::ToneFields DuskWillowHiGainPreAmp::readToneFields() const noexcept
+{
+    return { preLowPassHz, preHighPassHz, midGain, bassGain, noiseGain, clarityGain };
+}
+
+bool DuskWillowHiGainPreAmp::ToneFields::operator== (const ToneFields& other) const noexcept
+{
+    // A NaN never equals itself, so a restored NaN is recomputed (to its default) every block.
+    return preLowPassHz == other.preLowPassHz && preHighPassHz == other.preHighPassHz
+        && midGain == other.midGain && bassGain == other.bassGain
+        && noiseGain == other.noiseGain && clarityGain == other.clarityGain;
+}
+
+void DuskWillowHiGainPreAmp::updateFiltersIfChanged()
+{
+    // The same fields give the same settings: the tangents and the peak
+    // formulas are worked out again only after a knob or a restore changed one.
+    if (! (readToneFields() == toneFields))
+        updateFilters();
+}
+
 void DuskWillowHiGainPreAmp::updateFilters()
 {
+    toneFields = readToneFields();
+
     // A state-variable filter's settings are the same for its low- and high-pass outputs.
     const auto cutoff = [this] (float hz, float defaultHz) { return InlineSvf::Coefficients::forCutoff (filterRate, usableFrequency (hz, defaultHz)); };
 
-    tone.preLowPass = cutoff (preLowPassHz, defaults.preLowPassHz);
-    tone.preHighPass = cutoff (preHighPassHz, defaults.preHighPassHz);
+    tone.preLowPass = cutoff (toneFields.preLowPassHz, defaults.preLowPassHz);
+    tone.preHighPass = cutoff (toneFields.preHighPassHz, defaults.preHighPassHz);
 
-    tone.midPeak = peak (midHz, midQ, midGain, defaults.midGain);
-    tone.bassPeak = peak (bassHz, bassQ, bassGain, defaults.bassGain);
-    tone.noisePeak = peak (noiseHz, noiseQ, noiseGain, defaults.noiseGain);
-    tone.clarityPeak = peak (clarityHz, clarityQ, clarityGain, defaults.clarityGain);
+    tone.midPeak = peak (midHz, midQ, toneFields.midGain, defaults.midGain);
+    tone.bassPeak = peak (bassHz, bassQ, toneFields.bassGain, defaults.bassGain);
+    tone.noisePeak = peak (noiseHz, noiseQ, toneFields.noiseGain, defaults.noiseGain);
+    tone.clarityPeak = peak (clarityHz, clarityQ, toneFields.clarityGain, defaults.clarityGain);
 
     tone.outputLowPass = cutoff (outputLowPassHz, outputLowPassHz);
 }
@@ -106,8 +129,8 @@ void DuskWillowHiGainPreAmp::ChannelState::snapToZero() noexcept
 //==============================================================================
 void DuskWillowHiGainPreAmp::processChannel (float* samples, size_t numSamples, ChannelState& channelState) const noexcept
 {
-    // Settings and state live in locals for the whole pass, so the chain runs
-    // in registers instead of re-reading memory the samples might alias.
+    // Settings and state are copied to locals for the whole pass: the samples
+    // cannot alias them, so nothing is re-read after every sample is stored.
     const auto c = tone;
     auto s = channelState;
 
@@ -137,7 +160,7 @@ void DuskWillowHiGainPreAmp::process (juce::AudioBuffer<float>& buffer)
     if (guard.getNumChannels() == 0)
         return;
 
-    updateFilters();
+    updateFiltersIfChanged();
 
     guard.forEachChunk (buffer, [this] (juce::dsp::AudioBlock<float> block)
     {

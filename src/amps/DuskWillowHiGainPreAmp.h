@@ -104,12 +104,23 @@ private:
         void snapToZero() noexcept;
     };
 
+    /** The fields the filter settings are made from, as the last update read them. */
+    struct ToneFields
+    {
+        float preLowPassHz, preHighPassHz, midGain, bassGain, noiseGain, clarityGain;
+
+        bool operator== (const ToneFields& other) const noexcept;
+    };
+
+    ToneFields readToneFields() const noexcept;
     void updateFilters();
+    void updateFiltersIfChanged();
     InlineBiquad::Coefficients peak (float frequency, float q, float gain, float defaultGain) const;
     float usableFrequency (float hz, float defaultHz) const noexcept;
     void processChannel (float* samples, size_t numSamples, ChannelState& channelState) const noexcept;
 
     ToneCoefficients tone;
+    ToneFields toneFields {};
     std::vector<ChannelState> channelStates;
 
     /** The rate the state-variable filters are set for, as prepared (not narrowed). */
