@@ -21,37 +21,23 @@ std::vector<float> stageInputs (float scale)
 }
 } // namespace
 
-// One clipper stage as every module runs it: read from the table.
-static void diodeClipperStage (benchmark::State& state)
+// One clipper stage on inputs of the given scale, through the table every
+// module reads, or through the solver the table is built from.
+static void diodeClipperStage (benchmark::State& state, float (*stage) (float))
 {
     const auto inputs = stageInputs ((float) state.range (0));
     size_t i = 0;
 
     for (auto _ : state)
     {
-        benchmark::DoNotOptimize (DiodeClipper::process (inputs[i]));
+        benchmark::DoNotOptimize (stage (inputs[i]));
         i = (i + 1) & 1023;
     }
 
     state.SetItemsProcessed (state.iterations());
 }
-BENCHMARK (diodeClipperStage)->Arg (1)->Arg (30)->Arg (300);
-
-// The solver the table is built from, for comparison.
-static void diodeClipperSolve (benchmark::State& state)
-{
-    const auto inputs = stageInputs ((float) state.range (0));
-    size_t i = 0;
-
-    for (auto _ : state)
-    {
-        benchmark::DoNotOptimize (DiodeClipper::solve (inputs[i]));
-        i = (i + 1) & 1023;
-    }
-
-    state.SetItemsProcessed (state.iterations());
-}
-BENCHMARK (diodeClipperSolve)->Arg (1)->Arg (30)->Arg (300);
+BENCHMARK_CAPTURE (diodeClipperStage, table, [] (float x) { return DiodeClipper::process (x); })->Arg (1)->Arg (30)->Arg (300);
+BENCHMARK_CAPTURE (diodeClipperStage, solver, [] (float x) { return DiodeClipper::solve (x); })->Arg (1)->Arg (30)->Arg (300);
 
 // The preamp's process on one device block of guitar-level noise, mono or stereo.
 static void preAmpProcessBlock (benchmark::State& state)
