@@ -11,6 +11,7 @@ packages=(
     libfftw3-dev
     libgtest-dev libbenchmark-dev
     jackd2 jack-tools xvfb x11-apps x11-utils xdotool imagemagick sox
+    sonic-pi-samples
 )
 
 missing=()

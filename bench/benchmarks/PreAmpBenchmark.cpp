@@ -42,22 +42,6 @@ BENCHMARK_CAPTURE (diodeClipperStage, solver, [] (float x) { return DiodeClipper
 // The preamp's process on one device block of guitar-level noise, mono or stereo.
 static void preAmpProcessBlock (benchmark::State& state)
 {
-    const auto blockSize = (int) state.range (0);
-    const auto channels = (int) state.range (1);
-
-    DuskWillowHiGainPreAmp preamp;
-    preamp.prepare ({ 48000.0, (juce::uint32) blockSize, (juce::uint32) channels });
-
-    const auto noise = BenchSupport::whiteNoise (channels, blockSize);
-    juce::AudioBuffer<float> buffer (channels, blockSize);
-
-    for (auto _ : state)
-    {
-        buffer.makeCopyOf (noise, true);
-        preamp.process (buffer);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-
-    BenchSupport::reportRealTimeFactor (state, blockSize, 48000.0);
+    BenchSupport::processBlock<DuskWillowHiGainPreAmp> (state);
 }
-BENCHMARK (preAmpProcessBlock)->ArgNames ({ "block", "channels" })->ArgsProduct ({ { 64, 256 }, { 1, 2 } });
+BENCHMARK (preAmpProcessBlock)->Apply (BenchSupport::blocksAndChannels);
