@@ -2,6 +2,8 @@
 
 #include "amps/DiodeClipper.h"
 
+#include <type_traits>
+
 namespace
 {
 struct Solution
@@ -19,6 +21,9 @@ Solution solve (float x) noexcept
 
 // Built while the program starts, long before any audio thread reads it.
 [[maybe_unused]] const auto& builtAtStartUp = DiodeClipperTable::instance();
+
+static_assert (std::is_trivially_destructible_v<DiodeClipperTable>,
+               "an audio thread may still read the table while the program exits");
 } // namespace
 
 DiodeClipperTable::DiodeClipperTable()
@@ -50,7 +55,7 @@ DiodeClipperTable::DiodeClipperTable()
 
     for (std::uint32_t segment = 0; segment < numSegments; ++segment)
     {
-        if (steps[segment] == steps[segment + 1])
+        if (steps[segment] == steps[segment + 1] || numSplits == maximumSplits)
             continue;
 
         // Find the first input that takes the right-hand node's step count.
@@ -67,9 +72,9 @@ DiodeClipperTable::DiodeClipperTable()
         const auto firstRight = solve (bitsToFloat (start + right)).value;
         const auto rightLength = (1u << fractionBits) - right;
 
-        splits.push_back ({ right,
-                            left > 0 ? (lastLeft - nodes[segment]) / (float) left : 0.0f,
-                            rightLength > 0 ? (nodes[segment + 1] - firstRight) / (float) rightLength : 0.0f });
-        splitOf[segment] = (std::uint16_t) splits.size();
+        splits[(size_t) numSplits++] = { right,
+                                         left > 0 ? (lastLeft - nodes[segment]) / (float) left : 0.0f,
+                                         rightLength > 0 ? (nodes[segment + 1] - firstRight) / (float) rightLength : 0.0f };
+        splitOf[segment] = (std::uint8_t) numSplits;
     }
 }

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 /** The diode clipper's curve, read from a table of the solver's own results.
 
@@ -13,21 +12,28 @@
     to 2^11 is split into 64 equal segments, so the spacing follows the
     curve's scale (nearly linear for quiet input, logarithmic once the diode
     conducts) and a segment is found from the input's bits alone. Between
-    nodes the curve is interpolated linearly; the largest difference from the
-    solver is about 1e-5 (measured over every float of the range).
+    nodes the curve is interpolated linearly: the interpolation misses the
+    solver by at most 2.1e-5, at the knee near x = 0.5 (by less than 4e-6 from
+    x = 1 on), and by under 3e-5 next to the solver's smaller steps, measured
+    over millions of floats across the whole range. Twice or four times as
+    many nodes change an amp's rendered output no further: there the solver's
+    own alternation near its step changes dominates.
 
     The solver stops on a coarse residual, so its curve steps where the
-    number of Newton steps changes (by up to 1.4e-3 near x = 0.78). A segment
-    holding such a step is split there and each side is interpolated on its
-    own, so the table follows the solver on both sides of the step.
+    number of Newton steps changes (by up to 1.4e-3 near x = 0.78), and within
+    a few millionths of such an input it alternates between both sides. A
+    segment holding a step is split there and each side is interpolated on
+    its own, so the table follows the solver on both sides of the step.
 
     Below 2^-24 the curve runs straight to the solver's value at zero; from
     where the solver gives up (|x| of about 1263.9) on, and for infinities and
-    NaN, the result is the solver's limit, +1 or -1. Zero and NaN count as negative, as in the solver, and the
-    curve is odd for every other input.
+    NaN, the result is the solver's limit, +1 or -1. Zero and NaN count as
+    negative, as in the solver, and the curve is odd for every other input.
 
     Built once, before first use (at program start); reading it is lock-free
-    and allocation-free, safe on any number of audio threads.
+    and allocation-free, safe on any number of audio threads. It owns no heap
+    memory and has nothing to destroy, so an audio thread still running while
+    the program exits keeps reading valid values.
 */
 class DiodeClipperTable
 {
@@ -70,7 +76,7 @@ public:
     float limit() const noexcept { return bitsToFloat (limitBits); }
 
     /** How many segments are split at a step of the solver's curve. */
-    int getNumSplitSegments() const noexcept { return (int) splits.size(); }
+    int getNumSplitSegments() const noexcept { return numSplits; }
 
 private:
     DiodeClipperTable();
@@ -91,7 +97,7 @@ private:
 
     float acrossStep (std::uint32_t segment, std::uint32_t within) const noexcept
     {
-        const auto& split = splits[(size_t) splitOf[segment] - 1];
+        const auto& split = splits[(size_t) (splitOf[segment] - 1)];
 
         if (within < split.firstRight)
             return nodes[segment] + (float) within * split.leftSlope;
@@ -116,6 +122,11 @@ private:
     std::uint32_t limitBits = topBits;
     float atZero = 0.0f, nearZeroSlope = 0.0f;
     std::array<float, numSegments + 1> nodes {};
-    std::array<std::uint16_t, numSegments> splitOf {}; // 0: none, else index + 1 into splits
-    std::vector<Split> splits;
+    std::array<std::uint8_t, numSegments> splitOf {}; // 0: none, else index + 1 into splits
+
+    // The circuit's curve has about ten steps; should it ever have more, the
+    // rest are interpolated across like any other segment.
+    static constexpr int maximumSplits = 64;
+    std::array<Split, maximumSplits> splits {};
+    int numSplits = 0;
 };
