@@ -80,7 +80,7 @@ void SimpleReverb::process (juce::AudioBuffer<float>& buffer)
         if (block.getNumChannels() > 2)
             return;
 
-        reverb.process (juce::dsp::ProcessContextReplacing<float> (block));
+        reverb.process (block);
 
         // A non-finite input would circulate in the combs for good.
         if (holdsNonFinite (block))
