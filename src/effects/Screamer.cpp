@@ -125,7 +125,7 @@ void Screamer::process (juce::AudioBuffer<float>& buffer)
     if (guard.getNumChannels() == 0)
         return;
 
-    if (toneChanged.exchange (false))
+    if (toneChanged.take())
         updateToneFilters();
 
     guard.forEachChunk (buffer, [this] (juce::dsp::AudioBlock<float> block)
