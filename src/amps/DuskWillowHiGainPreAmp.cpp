@@ -15,9 +15,23 @@ float finiteOr (float value, float fallback) noexcept
     return std::isfinite (value) ? value : fallback;
 }
 
-float usableGain (float gain, float defaultGain) noexcept
+/** What a knob offers; the audio path keeps every value inside it. */
+struct KnobRange
 {
-    return juce::jmax (0.0f, finiteOr (gain, defaultGain));
+    float minimum, maximum;
+};
+
+constexpr KnobRange driveRange { 0.0f, 1.0f };
+constexpr KnobRange bassRange { 0.1f, 1.5f };
+constexpr KnobRange midRange { 0.05f, 0.6f };
+constexpr KnobRange noiseRange { 0.1f, 2.0f };
+constexpr KnobRange clarityRange { 0.05f, 2.0f };
+constexpr KnobRange masterRange { 0.1f, 2.0f };
+
+/** A restored record may carry any value: none makes the preamp louder than its knobs can. */
+float usable (float value, float defaultValue, KnobRange range) noexcept
+{
+    return juce::jlimit (range.minimum, range.maximum, finiteOr (value, defaultValue));
 }
 
 constexpr float captionHeight = 23.0f;
@@ -83,14 +97,14 @@ float DuskWillowHiGainPreAmp::usableFrequency (float hz, float defaultHz) const 
     return juce::jlimit (2.0f, 0.45f * sampleRate, finiteOr (hz, defaultHz));
 }
 
-void DuskWillowHiGainPreAmp::setPeak (PeakFilter& filter, float frequency, float q, float gain, float defaultGain)
+void DuskWillowHiGainPreAmp::setPeak (PeakFilter& filter, float frequency, float q, float gain)
 {
     // The small offsets keep the coefficient formula away from zero gain.
     *filter.state = juce::dsp::IIR::ArrayCoefficients<float>::makePeakFilter (
         (double) sampleRate,
         usableFrequency (frequency, frequency) + 1.0e-5f,
         q + 1.0e-5f,
-        usableGain (gain, defaultGain) + 1.0e-5f);
+        gain + 1.0e-5f);
 }
 
 void DuskWillowHiGainPreAmp::updateFilters()
@@ -98,10 +112,10 @@ void DuskWillowHiGainPreAmp::updateFilters()
     preLowPass.setCutoffFrequency (usableFrequency (preLowPassHz, defaults.preLowPassHz));
     preHighPass.setCutoffFrequency (usableFrequency (preHighPassHz, defaults.preHighPassHz));
 
-    setPeak (midPeak, midHz, midQ, midGain, defaults.midGain);
-    setPeak (bassPeak, bassHz, bassQ, bassGain, defaults.bassGain);
-    setPeak (noisePeak, noiseHz, noiseQ, noiseGain, defaults.noiseGain);
-    setPeak (clarityPeak, clarityHz, clarityQ, clarityGain, defaults.clarityGain);
+    setPeak (midPeak, midHz, midQ, usable (midGain, defaults.midGain, midRange));
+    setPeak (bassPeak, bassHz, bassQ, usable (bassGain, defaults.bassGain, bassRange));
+    setPeak (noisePeak, noiseHz, noiseQ, usable (noiseGain, defaults.noiseGain, noiseRange));
+    setPeak (clarityPeak, clarityHz, clarityQ, usable (clarityGain, defaults.clarityGain, clarityRange));
 
     outputLowPass.setCutoffFrequency (usableFrequency (outputLowPassHz, outputLowPassHz));
 }
@@ -126,7 +140,7 @@ void DuskWillowHiGainPreAmp::clipBlock (juce::dsp::AudioBlock<float>& block) con
 
         // Read per sample, so that a knob turned mid-block acts at once.
         for (size_t i = 0; i < block.getNumSamples(); ++i)
-            samples[i] = clipStages (samples[i], finiteOr (drive, defaults.drive), powerX2);
+            samples[i] = clipStages (samples[i], usable (drive, defaults.drive, driveRange), powerX2);
     }
 }
 
@@ -137,7 +151,7 @@ void DuskWillowHiGainPreAmp::applyMasterGain (juce::dsp::AudioBlock<float>& bloc
         auto* samples = block.getChannelPointer (channel);
 
         for (size_t i = 0; i < block.getNumSamples(); ++i)
-            samples[i] *= finiteOr (masterGain, defaults.masterGain);
+            samples[i] *= usable (masterGain, defaults.masterGain, masterRange);
     }
 }
 
@@ -215,12 +229,12 @@ std::array<DuskWillowHiGainPreAmp::Knob, 8> DuskWillowHiGainPreAmp::knobs()
     return { {
         { &preLowPassSlider,  &preLowPassHz,  400.0f, 2000.0f, defaults.preLowPassHz,  { 220, 591, 50, 50 } },
         { &preHighPassSlider, &preHighPassHz, 250.0f, 950.0f,  defaults.preHighPassHz, { 160, 591, 50, 50 } },
-        { &driveSlider,       &drive,         0.0f,   1.0f,    defaults.drive,         { 90, 586, 60, 60 } },
-        { &bassSlider,        &bassGain,      0.1f,   1.5f,    defaults.bassGain,      { 360, 586, 60, 60 } },
-        { &midSlider,         &midGain,       0.05f,  0.6f,    defaults.midGain,       { 430, 586, 60, 60 } },
-        { &noiseSlider,       &noiseGain,     0.1f,   2.0f,    defaults.noiseGain,     { 570, 586, 60, 60 } },
-        { &claritySlider,     &clarityGain,   0.05f,  2.0f,    defaults.clarityGain,   { 500, 586, 60, 60 } },
-        { &masterSlider,      &masterGain,    0.1f,   2.0f,    defaults.masterGain,    { 650, 586, 60, 60 } },
+        { &driveSlider,       &drive,         driveRange.minimum,   driveRange.maximum,   defaults.drive,       { 90, 586, 60, 60 } },
+        { &bassSlider,        &bassGain,      bassRange.minimum,    bassRange.maximum,    defaults.bassGain,    { 360, 586, 60, 60 } },
+        { &midSlider,         &midGain,       midRange.minimum,     midRange.maximum,     defaults.midGain,     { 430, 586, 60, 60 } },
+        { &noiseSlider,       &noiseGain,     noiseRange.minimum,   noiseRange.maximum,   defaults.noiseGain,   { 570, 586, 60, 60 } },
+        { &claritySlider,     &clarityGain,   clarityRange.minimum, clarityRange.maximum, defaults.clarityGain, { 500, 586, 60, 60 } },
+        { &masterSlider,      &masterGain,    masterRange.minimum,  masterRange.maximum,  defaults.masterGain,  { 650, 586, 60, 60 } },
     } };
 }
 

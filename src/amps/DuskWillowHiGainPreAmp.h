@@ -78,7 +78,7 @@ private:
     using PeakFilter = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
 
     void updateFilters();
-    void setPeak (PeakFilter& filter, float frequency, float q, float gain, float defaultGain);
+    void setPeak (PeakFilter& filter, float frequency, float q, float gain);
     float usableFrequency (float hz, float defaultHz) const noexcept;
     void clipBlock (juce::dsp::AudioBlock<float>& block) const noexcept;
     void applyMasterGain (juce::dsp::AudioBlock<float>& block) const noexcept;

@@ -109,15 +109,12 @@ void KorrinPowerAmp::process (juce::AudioBuffer<float>& buffer)
 
 void KorrinPowerAmp::applyPendingLoad()
 {
-    if (loadRequests.take())
-    {
-        reloadRequested = false;
-        startLoad (loadRequests.readSlot());
-    }
-    else if (reloadRequested.exchange (false))
-    {
+    const auto panelLoad = loadRequests.take();
+
+    if (reloadRequested.exchange (false))
         repeatLastLoad();
-    }
+    else if (panelLoad)
+        startLoad (loadRequests.readSlot());
 }
 
 void KorrinPowerAmp::applyPendingFilterChanges()
@@ -150,6 +147,12 @@ void KorrinPowerAmp::loadImpulseResponse()
     loadRequests.publish();
 }
 
+void KorrinPowerAmp::restoreSource()
+{
+    restoredSources.writeSlot() = checkedSource();
+    restoredSources.publish();
+}
+
 void KorrinPowerAmp::useUserFile (const juce::File& file)
 {
     userIRPath = file.getFullPathName();
@@ -164,22 +167,23 @@ KorrinPowerAmp::LoadRequest KorrinPowerAmp::checkedSource()
 {
     const auto length = usableLength (irLength);
     const auto cabinet = selectedCabinet.load();
+    const auto serial = ++checkCount;
 
     if (juce::isPositiveAndBelow (cabinet, numCabinets))
-        return { cabinet, {}, length };
+        return { cabinet, {}, length, serial };
 
     if (cabinet == -1 && juce::File::isAbsolutePath (userIRPath))
     {
         const juce::File file (userIRPath);
 
         if (holdsAudio (file))
-            return { -1, file, length };
+            return { -1, file, length, serial };
     }
 
     // A file that is gone or holds no audio, or an index from a foreign
     // record, plays the first cabinet rather than nothing or a dry signal.
     selectedCabinet = 0;
-    return { 0, {}, length };
+    return { 0, {}, length, serial };
 }
 
 bool KorrinPowerAmp::holdsAudio (const juce::File& file)
@@ -223,7 +227,11 @@ void KorrinPowerAmp::startLoad (const LoadRequest& request)
 
 void KorrinPowerAmp::repeatLastLoad()
 {
-    auto& request = loadRequests.readSlot();
+    // A restored source replaces the last load unless the panel loaded
+    // something after the restore.
+    restoredSources.take();
+    auto& restored = restoredSources.readSlot();
+    auto& request = restored.serial > loadRequests.readSlot().serial ? restored : loadRequests.readSlot();
     request.length = usableLength (irLength);
 
     auto cabinet = selectedCabinet.load();

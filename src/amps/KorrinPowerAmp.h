@@ -116,6 +116,11 @@ public:
         or holds no audio, and an index outside the table, select cabinet 0. */
     void loadImpulseResponse();
 
+    /** Message thread, after a saved state was restored: checks the restored
+        `selectedCabinet` (or user file) as loadImpulseResponse() does and
+        leaves it as the load of the next prepare, loading nothing now. */
+    void restoreSource();
+
     /** Message thread: makes the user file the source and loads it, as a file
         from the dialog or a drop does. */
     void useUserFile (const juce::File& file);
@@ -173,6 +178,9 @@ private:
         int cabinet = 0;
         juce::File file;
         int length = 1024;
+
+        /** Counts the checks on the message thread; the larger is the newer. */
+        juce::uint32 serial = 0;
     };
 
     LoadRequest checkedSource();
@@ -191,6 +199,10 @@ private:
     std::optional<juce::dsp::ProcessSpec> preparedSpec;
 
     TripleBuffer<LoadRequest> loadRequests;
+
+    /** Restored sources, which wait for the next prepare. */
+    TripleBuffer<LoadRequest> restoredSources;
+    juce::uint32 checkCount = 0;
     RelaxedAtomic<bool> reloadRequested { false };
     RelaxedAtomic<bool> filterResetRequested { false };
     float appliedLowCutHz = 0.0f;

@@ -3,6 +3,7 @@
 #include "amps/DuskWillowHiGainPreAmp.h"
 #include "amps/KorrinPowerAmp.h"
 #include "core/EmptyModule.h"
+#include "core/ProcessorState.h"
 #include "editor/HearthkinAudioProcessorEditor.h"
 #include "editor/HoverButton.h"
 
@@ -152,12 +153,12 @@ void HearthkinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
         work.setDataToReferTo (buffer.getArrayOfWritePointers(), juce::jmin (numChannels, (int) plan.numChannels), numSamples);
     }
 
-    work.applyGain (inputGain.load());
+    work.applyGain (usableGain (inputGain));
     readLevels (buffer, levelIn0, levelIn1);
 
     processModules (work);
 
-    work.applyGain (outputGain.load());
+    work.applyGain (usableGain (outputGain));
     singleChannelPtrs[0] = nullptr;
 
     if (singleChannel)
@@ -180,6 +181,12 @@ void HearthkinAudioProcessor::processModules (juce::AudioBuffer<float>& work)
             if (module->active && ! module->bypassed)
                 module->process (chunk);
     }
+}
+
+float HearthkinAudioProcessor::usableGain (float gain) noexcept
+{
+    // A restored record may carry any gain; none is louder than the knob allows.
+    return std::isfinite (gain) ? juce::jlimit (0.0f, maximumGain, gain) : 1.0f;
 }
 
 void HearthkinAudioProcessor::routeSingleChannel (juce::AudioBuffer<float>& buffer, int inputIndex, int outputIndex)
@@ -225,9 +232,19 @@ void HearthkinAudioProcessor::updateModuleButtons (HoverButton** buttons, int co
     }
 }
 
-void HearthkinAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
+void HearthkinAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::MemoryOutputStream out (destData, true);
+    ProcessorState::capture (*this).write (out);
+}
 
-void HearthkinAudioProcessor::setStateInformation (const void*, int) {}
+void HearthkinAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    auto state = ProcessorState::capture (*this);
+
+    if (sizeInBytes > 0 && state.read (data, (size_t) sizeInBytes))
+        state.store (*this);
+}
 
 //==============================================================================
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
