@@ -76,6 +76,10 @@ TEST (ProcessorState, DefaultRecordHoldsTheDefaultsAndRestoresUnchanged)
     const auto record = recordOf (first);
     const auto expected = expectedDefaultRecord();
 
+    // The channel choice stays: no re-prepare is asked for.
+    restore (first, record);
+    EXPECT_FALSE (first.settingsChanged.load());
+
     ASSERT_EQ (record.getSize(), (size_t) 118);
     ASSERT_EQ (expected.getSize(), (size_t) 118);
     EXPECT_EQ (differingBytes (record, expected), std::vector<int>());
@@ -101,6 +105,7 @@ TEST (ProcessorState, ChangedValuesSurviveARoundTrip)
     EXPECT_EQ (second.currentModule, 4);
     EXPECT_EQ (second.inputChannel.load(), 0);
     EXPECT_EQ (second.outputChannel.load(), 0);
+    EXPECT_TRUE (second.settingsChanged.load()); // the new channel choice needs a re-prepare
     EXPECT_TRUE (sameSettings (preAmpOf (second).getSettings(), preAmpOf (first).getSettings()));
 
     auto& amp = powerAmpOf (second);
