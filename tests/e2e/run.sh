@@ -4,7 +4,8 @@
 # - a tone on input 2 comes out on both outputs through the default chain and
 #   a tone on input 1 does not come out at all;
 # - the output stays unbroken while the mouse crosses the settings strip;
-# - every slot button shows its panel; screenshots are kept.
+# - every slot button shows its panel; screenshots are kept;
+# - values set on the panels survive a quit and a restart (restart.sh).
 #   tests/e2e/run.sh BUILD_DIR
 set -euo pipefail
 
@@ -132,6 +133,11 @@ for channel in 0 1; do
 done
 
 kill -0 "$app_pid" 2>/dev/null || { fail "the program died"; cat "$out/app.log"; }
+
+#--- a restart keeps the sound and the shown slot ------------------------------------
+source "$here/restart.sh"
+kill -0 "$app_pid" 2>/dev/null || { fail "the restarted program died"; cat "$out/app.log"; }
+
 echo "screenshots: $out/*.png"
 
 if [ $failures -eq 0 ]; then

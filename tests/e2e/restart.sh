@@ -1,0 +1,116 @@
+# Sourced by run.sh once its own checks are done, with the program running on
+# the default settings. A restart keeps the guitarist's sound and the shown
+# slot: values set on the panels survive a normal quit (the close button), and
+# a settings file whose saved state is garbage starts on the defaults and plays.
+
+restart_level()  # FILE: level of the input-2 tone on output 1, in dBFS
+{
+    "$check" "$1" 0 1000 -200 100 | sed -n 's/.* Hz: \([-0-9.e+]*\) dBFS.*/\1/p'
+}
+
+restart_start()  # starts the program; sets app_pid, window and the editor's place
+{
+    "$app" >> "$out/app.log" 2>&1 &
+    app_pid=$!
+    pids=("$app_pid" "${pids[@]}")
+    window=""
+    for _ in $(seq 100); do
+        window=$(xdotool search --name "^$client\$" 2>/dev/null | head -1 || true)
+        [ -n "$window" ] && timeout 5 jack_lsp 2>/dev/null | grep -q "^$client:out_2$" && break
+        sleep 0.2
+    done
+    [ -n "$window" ] || return 1
+    sleep 1
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    border=$(( (WIDTH - 860) / 2 ))
+    editor_x=$(( X + border ))
+    editor_y=$(( Y + HEIGHT - 650 - border ))
+}
+
+restart_quit()  # the title bar's close button, as a user quits
+{
+    xdotool mousemove $(( X + WIDTH - 20 )) $(( Y + 13 )) click 1
+    timeout 15 tail --pid="$app_pid" -f /dev/null 2>/dev/null || { fail "the program did not quit on its close button"; kill -TERM "$app_pid"; }
+    wait "$app_pid" 2>/dev/null || fail "the program ended with an error on quitting"
+}
+
+restart_play()  # FILE: records the outputs while input 2 carries the 1000 Hz tone
+{
+    timeout 30 jack-record -p "$client:out_%d" -n 2 -t 4 "$1" > "$out/record.log" 2>&1 &
+    local record_pid=$!
+    sleep 0.5
+    JACK_PLAY_CONNECT_TO="$client:in_%d" timeout 30 jack-play "$work/restart-in.wav" > "$out/play.log" 2>&1 || fail "jack-play did not finish"
+    wait "$record_pid" || fail "jack-record did not finish"
+}
+
+restart_same_picture()  # A B [X Y W H]: two screenshots match but for a few pixels (and the editor area given)
+{
+    local differing masked=()
+    if [ $# -gt 2 ]; then
+        local left=$(( border + $3 )) top=$(( HEIGHT - 650 - border + $4 ))
+        masked=(-fill black -draw "rectangle $left,$top $(( left + $5 - 1 )),$(( top + $6 - 1 ))")
+    fi
+    convert "$out/$1" "${masked[@]}" "$work/a.png"
+    convert "$out/$2" "${masked[@]}" "$work/b.png"
+    differing=$(compare -metric AE -fuzz 4% "$work/a.png" "$work/b.png" null: 2>&1 || true)
+    echo "$1 against $2: $differing pixels differ"
+    [ "${differing%%.*}" -lt 400 ] 2>/dev/null
+}
+
+settings_file="$HOME/.config/$client.settings"
+sox -n -r 48000 -b 24 -c 2 "$work/restart-in.wav" synth 3 sine 1000 remix 0 1v0.25
+
+# The defaults, as a reference.
+restart_play "$out/restart-defaults.wav"
+default_level=$(restart_level "$out/restart-defaults.wav")
+
+# On the panels: the cabinet "Wyndrel" on the power amp, the output gain
+# turned down; the power amp's panel stays shown.
+move_to $(( 20 + 4 * 102 + 51 )) 161; xdotool click 1; sleep 0.3
+move_to 220 520; xdotool click 1; sleep 0.3
+move_to 485 25; for _ in $(seq 8); do xdotool click 5; sleep 0.05; done
+move_to 845 640; sleep 1.5
+shoot restart-changed.png
+restart_play "$out/restart-changed.wav"
+changed_level=$(restart_level "$out/restart-changed.wav")
+
+restart_quit
+grep -q 'name="filterState" val="[^"]' "$settings_file" || fail "no saved state in the settings file after quitting"
+
+if restart_start; then
+    move_to 845 640; sleep 1
+    shoot restart-restored.png
+    # The cabinet buttons change only through clicks on them: they show the
+    # first cabinet selected, whichever cabinet plays.
+    restart_same_picture restart-changed.png restart-restored.png 80 380 290 270 \
+        || fail "the restarted program shows other panels than before the quit"
+    restart_play "$out/restart-restored.wav"
+    restored_level=$(restart_level "$out/restart-restored.wav")
+    echo "1000 Hz on output 1: defaults $default_level dBFS, changed $changed_level, after the restart $restored_level"
+    awk -v d="$default_level" -v c="$changed_level" -v r="$restored_level" \
+        'BEGIN { exit !((d - c > 3 || c - d > 3) && r - c < 0.5 && c - r < 0.5) }' \
+        || fail "the sound set before the quit did not come back"
+    restart_quit
+else
+    fail "the program did not start again"
+fi
+
+# Garbage where the saved state was: 118 random bytes in the wrapper's
+# encoding, which reach the processor and start on the defaults, playing.
+garbage=$(awk 'BEGIN { srand(7); a = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
+                       s = "118."; for (i = 0; i < 158; ++i) s = s substr(a, 1 + int(rand() * 64), 1); print s }')
+sed -i "s/name=\"filterState\" val=\"[^\"]*\"/name=\"filterState\" val=\"$garbage\"/" "$settings_file"
+grep -q "val=\"$garbage\"" "$settings_file" || fail "the garbage did not replace the saved state"
+if restart_start; then
+    # As the first start, on the default settings, showed it.
+    move_to 430 600; sleep 1
+    shoot restart-garbage.png
+    restart_same_picture window.png restart-garbage.png || fail "a garbage saved state did not start on the defaults"
+    restart_play "$out/restart-garbage.wav"
+    garbage_level=$(restart_level "$out/restart-garbage.wav")
+    echo "1000 Hz on output 1 after a garbage saved state: $garbage_level dBFS"
+    awk -v d="$default_level" -v g="$garbage_level" 'BEGIN { exit !(g - d < 0.5 && d - g < 0.5) }' \
+        || fail "a garbage saved state does not play like the defaults"
+else
+    fail "the program did not start with a garbage saved state"
+fi
