@@ -12,12 +12,13 @@ using namespace StateTest;
 namespace
 {
 /** Plays blocks on its own thread under the processor's callback lock, as
-    JUCE's audio player does, until it is destroyed. */
+    JUCE's audio player does, until it is destroyed. What only the audio thread
+    may look at is looked at after each block, on that thread. */
 class AudioThread
 {
 public:
-    AudioThread (HearthkinAudioProcessor& p, int blockSize)
-        : processor (p), thread ([this, blockSize] { run (blockSize); }) {}
+    AudioThread (HearthkinAudioProcessor& p, int blockSize, std::function<void()> afterEachBlock = {})
+        : processor (p), afterBlock (std::move (afterEachBlock)), thread ([this, blockSize] { run (blockSize); }) {}
 
     ~AudioThread() { stop(); }
 
@@ -43,6 +44,9 @@ private:
             {
                 const juce::ScopedLock lock (processor.getCallbackLock());
                 processor.processBlock (buffer, midi);
+
+                if (afterBlock)
+                    afterBlock();
             }
 
             blocks.fetch_add (1);
@@ -51,6 +55,7 @@ private:
     }
 
     HearthkinAudioProcessor& processor;
+    std::function<void()> afterBlock;
     std::atomic<bool> running { true };
     std::thread thread;
 };
@@ -234,17 +239,18 @@ TEST (ProcessorStateThreads, ARestoredResponseIsHeardAfterTheNextPrepare)
     for (const auto& step : steps)
     {
         SCOPED_TRACE (step.name);
+        const auto heardBefore = amp.convolution.getCurrentIRSize();
+        std::atomic<int> heard { heardBefore };
         {
-            AudioThread audio (processor, blockSize);
-            const auto heardBefore = amp.convolution.getCurrentIRSize();
+            AudioThread audio (processor, blockSize, [&] { heard = amp.convolution.getCurrentIRSize(); });
 
             restore (processor, step.record);
             const auto blocksAtRestore = audio.blocks.load();
             ASSERT_TRUE (waitFor ([&] { return audio.blocks.load() > blocksAtRestore + 100; }));
-            EXPECT_EQ (amp.convolution.getCurrentIRSize(), heardBefore);
+            EXPECT_EQ (heard.load(), heardBefore);
 
             processor.settingsChanged = true;
-            EXPECT_TRUE (waitFor ([&] { return amp.convolution.getCurrentIRSize() == step.irSize; }));
+            EXPECT_TRUE (waitFor ([&] { return heard.load() == step.irSize; }));
         }
 
         // Past the cross-fade, the chain plays the restored response.
