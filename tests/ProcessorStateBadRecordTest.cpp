@@ -146,7 +146,8 @@ TEST (ProcessorStateBadRecords, ANonFiniteNumberKeepsTheValueItHad)
     HearthkinAudioProcessor reference;
     const auto defaults = recordOf (reference);
 
-    for (const auto offset : { Offset::inputGain, Offset::outputGain, Offset::preAmp, Offset::preAmpMaster,
+    for (const auto offset : { Offset::inputGain, Offset::outputGain, Offset::gateThreshold, Offset::overdriveTone,
+                               Offset::preAmp, Offset::preAmpMaster,
                                Offset::lowCutHz (0), Offset::highCutHz (0) })
     {
         for (const auto value : { nan, infinity, -infinity })
@@ -161,9 +162,10 @@ TEST (ProcessorStateBadRecords, ANonFiniteNumberKeepsTheValueItHad)
             putFloat (record, offset, value);
             restore (processor, record);
 
-            const auto after = recordOf (processor);
-            EXPECT_EQ (floatAt (after, offset), floatAt (before, offset));
-            EXPECT_EQ (floatAt (after, Offset::overdriveTone), 25.0f); // the rest restores
+            // That field keeps its value; the rest restores.
+            auto expected = record;
+            putFloat (expected, offset, floatAt (before, offset));
+            EXPECT_EQ (differingBytes (recordOf (processor), expected), std::vector<int>());
         }
     }
 }

@@ -42,6 +42,16 @@ void changeEverything (HearthkinAudioProcessor& processor)
     processor.inputChannel = 0;
     processor.outputChannel = 0;
 
+    auto& gate = gateOf (processor);
+    gate.threshold = 0.0009f;
+    gate.bypassed = true;
+    gate.releaseSeconds = 0.35f;
+
+    auto& overdrive = overdriveOf (processor);
+    overdrive.drive = 0.8f;
+    overdrive.tone = 60.0f;
+    overdrive.bypassed = true;
+
     DuskWillowPreAmpSettings settings;
     settings.drive = 0.9f;
     settings.preLowPassHz = 1700.0f;
@@ -107,6 +117,13 @@ TEST (ProcessorState, ChangedValuesSurviveARoundTrip)
     EXPECT_EQ (second.outputChannel.load(), 0);
     EXPECT_TRUE (second.settingsChanged.load()); // the new channel choice needs a re-prepare
     EXPECT_TRUE (sameSettings (preAmpOf (second).getSettings(), preAmpOf (first).getSettings()));
+
+    EXPECT_EQ (gateOf (second).threshold.load(), 0.0009f);
+    EXPECT_TRUE (gateOf (second).bypassed.load());
+    EXPECT_EQ (gateOf (second).releaseSeconds.load(), 0.35f);
+    EXPECT_EQ (overdriveOf (second).drive.load(), 0.8f);
+    EXPECT_EQ (overdriveOf (second).tone.load(), 60.0f);
+    EXPECT_TRUE (overdriveOf (second).bypassed.load());
 
     auto& amp = powerAmpOf (second);
     EXPECT_EQ (amp.irLength.load(), 2048);

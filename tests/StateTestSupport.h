@@ -6,6 +6,8 @@
 #include "amps/DuskWillowHiGainPreAmp.h"
 #include "amps/KorrinPowerAmp.h"
 #include "core/HearthkinAudioProcessor.h"
+#include "effects/Screamer.h"
+#include "effects/simpleNoiseGate.h"
 
 /** Helpers for the saved-state tests: records built and patched byte by byte,
     and the modules of the slots the record holds. */
@@ -105,6 +107,16 @@ inline juce::MemoryBlock withPath (const juce::MemoryBlock& record, const void* 
 inline juce::MemoryBlock withPath (const juce::MemoryBlock& record, const juce::String& path)
 {
     return withPath (record, path.toRawUTF8(), path.getNumBytesAsUTF8(), (juce::uint32) path.getNumBytesAsUTF8());
+}
+
+inline simpleNoiseGate& gateOf (HearthkinAudioProcessor& processor)
+{
+    return *dynamic_cast<simpleNoiseGate*> (processor.modules[0]);
+}
+
+inline Screamer& overdriveOf (HearthkinAudioProcessor& processor)
+{
+    return *dynamic_cast<Screamer*> (processor.modules[2]);
 }
 
 inline DuskWillowHiGainPreAmp& preAmpOf (HearthkinAudioProcessor& processor)

@@ -6,6 +6,8 @@
 #include "amps/KorrinPowerAmp.h"
 #include "core/HearthkinAudioProcessor.h"
 #include "core/StateReader.h"
+#include "effects/Screamer.h"
+#include "effects/simpleNoiseGate.h"
 
 namespace
 {
@@ -79,6 +81,34 @@ Module* defaultModuleIn (HearthkinAudioProcessor& owner, int slot)
 //==============================================================================
 // One pair per module part: what the record takes from the module and gives back.
 
+void captureFrom (const simpleNoiseGate& gate, State::GatePart& part)
+{
+    part.threshold = gate.threshold;
+    part.bypassed = gate.bypassed;
+    part.releaseSeconds = gate.releaseSeconds;
+}
+
+void storeInto (simpleNoiseGate& gate, const State::GatePart& part)
+{
+    gate.threshold = part.threshold;
+    gate.bypassed = part.bypassed;
+    gate.releaseSeconds = part.releaseSeconds;
+}
+
+void captureFrom (const Screamer& overdrive, State::OverdrivePart& part)
+{
+    part.drive = overdrive.drive;
+    part.tone = overdrive.tone;
+    part.bypassed = overdrive.bypassed;
+}
+
+void storeInto (Screamer& overdrive, const State::OverdrivePart& part)
+{
+    overdrive.drive = part.drive;
+    overdrive.tone = part.tone;
+    overdrive.bypassed = part.bypassed;
+}
+
 void captureFrom (const DuskWillowHiGainPreAmp& preAmp, State::PreAmpPart& part)
 {
     part.settings = preAmp.getSettings();
@@ -149,6 +179,8 @@ ProcessorState ProcessorState::capture (HearthkinAudioProcessor& owner)
     ProcessorState state;
     state.processor = { owner.inputGain, owner.outputGain, owner.currentModule, owner.inputChannel, owner.outputChannel };
 
+    captureSlot<simpleNoiseGate> (owner, 0, state.gate);
+    captureSlot<Screamer> (owner, 2, state.overdrive);
     captureSlot<DuskWillowHiGainPreAmp> (owner, 3, state.preAmp);
     captureSlot<KorrinPowerAmp> (owner, 4, state.powerAmp);
     return state;
@@ -161,6 +193,8 @@ void ProcessorState::store (HearthkinAudioProcessor& owner) const
         const juce::ScopedLock lock (owner.getCallbackLock());
 
         storeProcessorPart (owner, processor);
+        storeSlot<simpleNoiseGate> (owner, 0, gate);
+        storeSlot<Screamer> (owner, 2, overdrive);
         storeSlot<DuskWillowHiGainPreAmp> (owner, 3, preAmp);
         storeSlot<KorrinPowerAmp> (owner, 4, powerAmp);
     }
