@@ -79,37 +79,48 @@ Module* defaultModuleIn (HearthkinAudioProcessor& owner, int slot)
 }
 
 //==============================================================================
-// One pair per module part: what the record takes from the module and gives back.
+// Each module part names its fields beside the module's fields they save, once
+// for both directions; a module with more to do has its own capture or store.
 
-void captureFrom (const simpleNoiseGate& gate, State::GatePart& part)
+template <typename Part, typename Visit>
+void pairFields (Part& part, simpleNoiseGate& gate, Visit&& visit)
 {
-    part.threshold = gate.threshold;
-    part.bypassed = gate.bypassed;
-    part.releaseSeconds = gate.releaseSeconds;
+    visit (part.threshold, gate.threshold);
+    visit (part.bypassed, gate.bypassed);
+    visit (part.releaseSeconds, gate.releaseSeconds);
 }
 
-void storeInto (simpleNoiseGate& gate, const State::GatePart& part)
+template <typename Part, typename Visit>
+void pairFields (Part& part, Screamer& overdrive, Visit&& visit)
 {
-    gate.threshold = part.threshold;
-    gate.bypassed = part.bypassed;
-    gate.releaseSeconds = part.releaseSeconds;
+    visit (part.drive, overdrive.drive);
+    visit (part.tone, overdrive.tone);
+    visit (part.bypassed, overdrive.bypassed);
 }
 
-void captureFrom (const Screamer& overdrive, State::OverdrivePart& part)
+template <typename Part, typename Visit>
+void pairFields (Part& part, KorrinPowerAmp& amp, Visit&& visit)
 {
-    part.drive = overdrive.drive;
-    part.tone = overdrive.tone;
-    part.bypassed = overdrive.bypassed;
+    visit (part.irLength, amp.irLength);
+    visit (part.selectedCabinet, amp.selectedCabinet);
+    visit (part.filterOn, amp.filterOn);
+    visit (part.lowCutHz, amp.lowCutHz);
+    visit (part.highCutHz, amp.highCutHz);
 }
 
-void storeInto (Screamer& overdrive, const State::OverdrivePart& part)
+template <typename Module, typename Part>
+void captureFrom (Module& module, Part& part)
 {
-    overdrive.drive = part.drive;
-    overdrive.tone = part.tone;
-    overdrive.bypassed = part.bypassed;
+    pairFields (part, module, [] (auto& value, const auto& field) { value = field.load(); });
 }
 
-void captureFrom (const DuskWillowHiGainPreAmp& preAmp, State::PreAmpPart& part)
+template <typename Module, typename Part>
+void storeInto (Module& module, const Part& part)
+{
+    pairFields (part, module, [] (const auto& value, auto& field) { field = value; });
+}
+
+void captureFrom (DuskWillowHiGainPreAmp& preAmp, State::PreAmpPart& part)
 {
     part.settings = preAmp.getSettings();
 }
@@ -119,28 +130,20 @@ void storeInto (DuskWillowHiGainPreAmp& preAmp, const State::PreAmpPart& part)
     preAmp.setSettings (part.settings);
 }
 
-void captureFrom (const KorrinPowerAmp& amp, State::PowerAmpPart& part)
+void captureFrom (KorrinPowerAmp& amp, State::PowerAmpPart& part)
 {
-    part.irLength = amp.irLength;
-    part.selectedCabinet = amp.selectedCabinet;
+    captureFrom<KorrinPowerAmp> (amp, part);
     part.userIRPath = amp.userIRPath;
-    part.filterOn = amp.filterOn;
-    part.lowCutHz = amp.lowCutHz;
-    part.highCutHz = amp.highCutHz;
     part.bypassed = amp.bypassed;
 }
 
 void storeInto (KorrinPowerAmp& amp, const State::PowerAmpPart& part)
 {
-    amp.irLength = part.irLength;
-    amp.selectedCabinet = part.selectedCabinet;
+    storeInto<KorrinPowerAmp> (amp, part);
 
     if (part.selectedCabinet == -1)
         amp.userIRPath = part.userIRPath;
 
-    amp.filterOn = part.filterOn;
-    amp.lowCutHz = part.lowCutHz;
-    amp.highCutHz = part.highCutHz;
     amp.bypassed = false;
 }
 

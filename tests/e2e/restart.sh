@@ -8,25 +8,6 @@ restart_level()  # FILE: level of the input-2 tone on output 1, in dBFS
     "$check" "$1" 0 1000 -200 100 | sed -n 's/.* Hz: \([-0-9.e+]*\) dBFS.*/\1/p'
 }
 
-restart_start()  # starts the program; sets app_pid, window and the editor's place
-{
-    "$app" >> "$out/app.log" 2>&1 &
-    app_pid=$!
-    pids=("$app_pid" "${pids[@]}")
-    window=""
-    for _ in $(seq 100); do
-        window=$(xdotool search --name "^$client\$" 2>/dev/null | head -1 || true)
-        [ -n "$window" ] && timeout 5 jack_lsp 2>/dev/null | grep -q "^$client:out_2$" && break
-        sleep 0.2
-    done
-    [ -n "$window" ] || return 1
-    sleep 1
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    border=$(( (WIDTH - 860) / 2 ))
-    editor_x=$(( X + border ))
-    editor_y=$(( Y + HEIGHT - 650 - border ))
-}
-
 restart_quit()  # the title bar's close button, as a user quits
 {
     xdotool mousemove $(( X + WIDTH - 20 )) $(( Y + 13 )) click 1
@@ -77,7 +58,7 @@ changed_level=$(restart_level "$out/restart-changed.wav")
 restart_quit
 grep -q 'name="filterState" val="[^"]' "$settings_file" || fail "no saved state in the settings file after quitting"
 
-if restart_start; then
+if start_program; then
     move_to 845 640; sleep 1
     shoot restart-restored.png
     # The cabinet buttons change only through clicks on them: they show the
@@ -101,7 +82,7 @@ garbage=$(awk 'BEGIN { srand(7); a = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmno
                        s = "118."; for (i = 0; i < 158; ++i) s = s substr(a, 1 + int(rand() * 64), 1); print s }')
 sed -i "s/name=\"filterState\" val=\"[^\"]*\"/name=\"filterState\" val=\"$garbage\"/" "$settings_file"
 grep -q "val=\"$garbage\"" "$settings_file" || fail "the garbage did not replace the saved state"
-if restart_start; then
+if start_program; then
     # As the first start, on the default settings, showed it.
     move_to 430 600; sleep 1
     shoot restart-garbage.png

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
-
+#include "PlayingThread.h"
 #include "PowerAmpTestSupport.h"
 #include "StateTestSupport.h"
 #include "core/EmptyModule.h"
@@ -11,55 +9,6 @@ using namespace StateTest;
 
 namespace
 {
-/** Plays blocks on its own thread under the processor's callback lock, as
-    JUCE's audio player does, until it is destroyed. What only the audio thread
-    may look at is looked at after each block, on that thread. */
-class AudioThread
-{
-public:
-    AudioThread (HearthkinAudioProcessor& p, int blockSize, std::function<void()> afterEachBlock = {})
-        : processor (p), afterBlock (std::move (afterEachBlock)), thread ([this, blockSize] { run (blockSize); }) {}
-
-    ~AudioThread() { stop(); }
-
-    void stop()
-    {
-        running = false;
-
-        if (thread.joinable())
-            thread.join();
-    }
-
-    std::atomic<int> blocks { 0 };
-
-private:
-    void run (int blockSize)
-    {
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        juce::MidiBuffer midi;
-
-        while (running.load())
-        {
-            buffer.clear();
-            {
-                const juce::ScopedLock lock (processor.getCallbackLock());
-                processor.processBlock (buffer, midi);
-
-                if (afterBlock)
-                    afterBlock();
-            }
-
-            blocks.fetch_add (1);
-            std::this_thread::sleep_for (std::chrono::microseconds (200));
-        }
-    }
-
-    HearthkinAudioProcessor& processor;
-    std::function<void()> afterBlock;
-    std::atomic<bool> running { true };
-    std::thread thread;
-};
-
 /** Puts placeholders into every slot but the given ones. */
 void keepOnly (HearthkinAudioProcessor& processor, std::initializer_list<int> slotsToKeep)
 {
@@ -184,7 +133,7 @@ TEST (ProcessorStateThreads, ARestoreWhilePlayingIsNeverSeenHalfDone)
     processor.prepareToPlay (44100.0, 64);
 
     {
-        AudioThread audio (processor, 64);
+        PlayingThread audio (processor, 64, {}, {}, std::chrono::microseconds (200));
 
         for (int i = 0; i < 10000; ++i)
         {
@@ -242,7 +191,8 @@ TEST (ProcessorStateThreads, ARestoredResponseIsHeardAfterTheNextPrepare)
         const auto heardBefore = amp.convolution.getCurrentIRSize();
         std::atomic<int> heard { heardBefore };
         {
-            AudioThread audio (processor, blockSize, [&] { heard = amp.convolution.getCurrentIRSize(); });
+            PlayingThread audio (processor, blockSize, {}, [&] (juce::AudioBuffer<float>&, int) { heard = amp.convolution.getCurrentIRSize(); },
+                                 std::chrono::microseconds (200));
 
             restore (processor, step.record);
             const auto blocksAtRestore = audio.blocks.load();
