@@ -1,7 +1,8 @@
 # Sourced by run.sh once its own checks are done, with the program running on
 # the default settings. A restart keeps the guitarist's sound and the shown
 # slot: values set on the panels survive a normal quit (the close button), and
-# a settings file whose saved state is garbage starts on the defaults and plays.
+# a settings file whose saved state is garbage starts on the defaults and plays;
+# "Options" saves the state to a file and loads it again.
 
 restart_level()  # FILE: level of the input-2 tone on output 1, in dBFS
 {
@@ -38,6 +39,31 @@ restart_same_picture()  # A B [X Y W H]: two screenshots match but for a few pix
     [ "${differing%%.*}" -lt 400 ] 2>/dev/null
 }
 
+restart_options()  # N TITLE FILE: the Nth entry of the title bar's "Options" menu, then FILE in its file dialog
+{
+    xdotool mousemove $(( X + 38 )) $(( Y + 13 )) click 1
+    sleep 0.5
+    for _ in $(seq "$1"); do xdotool key Down; sleep 0.1; done
+    xdotool key Return
+    local dialog=""
+    for _ in $(seq 50); do
+        dialog=$(xdotool search --name "^$2\$" 2>/dev/null | head -1 || true)
+        [ -n "$dialog" ] && break
+        sleep 0.1
+    done
+    [ -n "$dialog" ] || { fail "\"Options\" opened no dialog \"$2\""; return; }
+    sleep 0.5
+    # The file name box lies along the dialog's bottom, above its buttons.
+    eval "$(xdotool getwindowgeometry --shell "$dialog" | sed 's/^/DIALOG_/')"
+    xdotool mousemove $(( DIALOG_X + DIALOG_WIDTH / 2 )) $(( DIALOG_Y + DIALOG_HEIGHT - 58 )) click 1
+    xdotool key ctrl+a
+    xdotool type --delay 10 "$3"
+    import -window root "$out/options-$1.png"
+    # A full path moves the dialog to its folder; the name alone then confirms.
+    xdotool key Return; sleep 0.3; xdotool key Return
+    sleep 1
+}
+
 settings_file="$HOME/.config/$client.settings"
 sox -n -r 48000 -b 24 -c 2 "$work/restart-in.wav" synth 3 sine 1000 remix 0 1v0.25
 
@@ -54,6 +80,11 @@ move_to 845 640; sleep 1.5
 shoot restart-changed.png
 restart_play "$out/restart-changed.wav"
 changed_level=$(restart_level "$out/restart-changed.wav")
+
+# "Options", "Save current state...": the record as the quit will store it.
+restart_options 1 "Save current state" "$out/saved.state"
+[ "$(head -c 4 "$out/saved.state" 2>/dev/null | od -An -tu4 | tr -d ' ')" = 228 ] && [ "$(stat -c %s "$out/saved.state")" = 118 ] \
+    || fail "\"Save current state...\" did not write the 118-byte record"
 
 restart_quit
 grep -q 'name="filterState" val="[^"]' "$settings_file" || fail "no saved state in the settings file after quitting"
@@ -94,4 +125,32 @@ if start_program; then
         || fail "a garbage saved state does not play like the defaults"
 else
     fail "the program did not start with a garbage saved state"
+fi
+
+# "Options", "Load a saved state..." while playing: the gains act at once, the
+# cabinet waits for the next preparation, which the next start performs.
+if kill -0 "$app_pid" 2>/dev/null; then
+    restart_options 2 "Load a saved state" "$out/saved.state"
+    restart_play "$out/restart-loaded.wav"
+    loaded_level=$(restart_level "$out/restart-loaded.wav")
+    saved_gain=$(od -An -tf4 -j8 -N4 "$out/saved.state" | tr -d ' ')
+    echo "1000 Hz on output 1 after loading the saved state: $loaded_level dBFS (output gain $saved_gain)"
+    awk -v d="$default_level" -v l="$loaded_level" -v g="$saved_gain" \
+        'BEGIN { e = d + 20 * log(g) / log(10); exit !(l - e < 0.3 && e - l < 0.3) }' \
+        || fail "the loaded output gain did not act at once on the playing cabinet"
+
+    restart_quit
+    if start_program; then
+        move_to 845 640; sleep 1
+        shoot restart-reloaded.png
+        restart_same_picture restart-changed.png restart-reloaded.png 80 380 290 270 \
+            || fail "the loaded state's slot is not shown after a restart"
+        restart_play "$out/restart-reloaded.wav"
+        reloaded_level=$(restart_level "$out/restart-reloaded.wav")
+        echo "1000 Hz on output 1 after the next start: $reloaded_level dBFS"
+        awk -v c="$changed_level" -v r="$reloaded_level" 'BEGIN { exit !(r - c < 0.5 && c - r < 0.5) }' \
+            || fail "the loaded state's sound did not come back after a restart"
+    else
+        fail "the program did not start after loading a saved state"
+    fi
 fi
