@@ -321,3 +321,37 @@ TEST (ProcessorState, ShortAndOddRecords)
     processor.setStateInformation (defaults.getData(), -5);
     EXPECT_TRUE (recordOf (processor) == before);
 }
+
+//==============================================================================
+// A slot that holds a module of another class saves its default class's
+// defaults, and a restore passes over its bytes (a path included) to the
+// fields after them.
+TEST (ProcessorState, ASlotHoldingAnotherClassSavesDefaultsAndIsPassedOver)
+{
+    HearthkinAudioProcessor source;
+    changeEverything (source);
+    powerAmpOf (source).useUserFile (PowerAmpTest::flatResponseFile ("state-other-class.wav"));
+    const auto record = recordOf (source);
+
+    HearthkinAudioProcessor processor;
+
+    for (const auto slot : { 0, 2, 3, 4 })
+    {
+        processor.modules.set (slot, new EmptyModule(), true);
+        processor.modules[slot]->active = true;
+    }
+
+    // Written: the defaults of every module part, around the processor's own values.
+    processor.currentModule = 4;
+    HearthkinAudioProcessor fresh;
+    auto expected = recordOf (fresh);
+    putInt (expected, Offset::currentModule, 4);
+    EXPECT_TRUE (recordOf (processor) == expected);
+
+    // Read: the processor's part only, the power amp's path passed over.
+    restore (processor, record);
+    EXPECT_EQ (processor.inputGain.load(), 0.3f);
+    EXPECT_EQ (processor.outputGain.load(), 1.7f);
+    EXPECT_EQ (processor.inputChannel.load(), 0);
+    EXPECT_FALSE (processor.modules[3]->bypassed.load());
+}

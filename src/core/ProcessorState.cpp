@@ -9,6 +9,8 @@
 #include "effects/Screamer.h"
 #include "effects/simpleNoiseGate.h"
 
+static_assert (ProcessorState::numCabinets == KorrinPowerAmp::numCabinets, "the record's cabinet index names a row of the table");
+
 namespace
 {
 using State = ProcessorState;
