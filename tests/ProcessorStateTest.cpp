@@ -86,6 +86,13 @@ TEST (ProcessorState, DefaultRecordHoldsTheDefaultsAndRestoresUnchanged)
     const auto record = recordOf (first);
     const auto expected = expectedDefaultRecord();
 
+    // The record goes after what the block holds.
+    juce::MemoryBlock appended ("abc", 3);
+    first.getStateInformation (appended);
+    ASSERT_EQ (appended.getSize(), (size_t) 121);
+    EXPECT_EQ (std::memcmp (appended.getData(), "abc", 3), 0);
+    EXPECT_EQ (std::memcmp (appended.begin() + 3, record.getData(), 118), 0);
+
     // The channel choice stays: no re-prepare is asked for.
     restore (first, record);
     EXPECT_FALSE (first.settingsChanged.load());
