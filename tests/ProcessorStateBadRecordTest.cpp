@@ -148,7 +148,7 @@ TEST (ProcessorStateBadRecords, ANonFiniteNumberKeepsTheValueItHad)
 
     for (const auto offset : { Offset::inputGain, Offset::outputGain, Offset::gateThreshold, Offset::overdriveTone,
                                Offset::preAmp, Offset::preAmpMaster,
-                               Offset::lowCutHz (0), Offset::highCutHz (0) })
+                               Offset::lowCutHz (0), Offset::highCutHz (0), Offset::wetLevel (0), Offset::feedback (0) })
     {
         for (const auto value : { nan, infinity, -infinity })
         {
@@ -188,8 +188,10 @@ TEST (ProcessorStateBadRecords, WildValuesAreKeptAsRecordedAndRoundTrip)
 }
 
 //==============================================================================
-// The processor's gains act within the range their knobs offer, whatever a
-// record stored: a wild gain sounds exactly like the knob's end.
+// The processor's gains, the reverb's mix and the delay's feedback and mix
+// act within the range their knobs offer, whatever a record stored: a wild
+// value sounds exactly like the knob's end. The chain is the reverb and the
+// delay (switched on, 50 ms), the rest placeholders.
 TEST (ProcessorStateBadRecords, NoGainIsLouderThanItsKnob)
 {
     struct Case { const char* name; int offset; float wild; float knobEnd; };
@@ -198,13 +200,18 @@ TEST (ProcessorStateBadRecords, NoGainIsLouderThanItsKnob)
         { "huge output gain", Offset::outputGain, 3.0e38f, 2.0f },
         { "negative input gain", Offset::inputGain, -4.0f, 0.0f },
         { "input gain just beyond", Offset::inputGain, 2.5f, 2.0f },
+        { "huge reverb mix", Offset::wetLevel (0), 50.0f, SimpleReverb::maximumWetLevel },
+        { "huge delay feedback", Offset::feedback (0), 1.0e30f, (float) Delay::maximumFeedback },
+        { "delay feedback just beyond", Offset::feedback (0), 1.0f, (float) Delay::maximumFeedback },
+        { "negative delay feedback", Offset::feedback (0), -2.0f, 0.0f },
+        { "huge delay dry mix", Offset::dryGain (0), 1.0e20f, 1.0f },
     };
 
     const auto render = [] (const juce::MemoryBlock& record)
     {
         HearthkinAudioProcessor processor;
 
-        for (int slot = 0; slot < processor.modules.size(); ++slot)
+        for (const auto slot : { 0, 1, 2, 3, 4, 7 })
         {
             processor.modules.set (slot, new EmptyModule(), true);
             processor.modules[slot]->active = true;
@@ -213,15 +220,27 @@ TEST (ProcessorStateBadRecords, NoGainIsLouderThanItsKnob)
         restore (processor, record);
         processor.prepareToPlay (48000.0, 480);
 
-        juce::AudioBuffer<float> buffer (2, 480);
-        buffer.clear();
-        TestSupport::fillSine (buffer, 1, 1000.0, 48000.0, 0.25f);
+        juce::AudioBuffer<float> output (2, 9600);
         juce::MidiBuffer midi;
-        processor.processBlock (buffer, midi);
-        return buffer;
+
+        for (int start = 0; start < output.getNumSamples(); start += 480)
+        {
+            juce::AudioBuffer<float> block (2, 480);
+            block.clear();
+            TestSupport::fillSine (block, 1, 1000.0, 48000.0, 0.25f, start);
+            processor.processBlock (block, midi);
+
+            for (int channel = 0; channel < 2; ++channel)
+                output.copyFrom (channel, start, block, channel, 0, 480);
+        }
+
+        return output;
     };
 
-    const auto defaults = defaultRecord();
+    auto defaults = defaultRecord();
+    putByte (defaults, Offset::reverbBypassed (0), 0);
+    putByte (defaults, Offset::delayBypassed (0), 0);
+    putFloat (defaults, Offset::delayMs (0), Delay::minimumDelayMs);
 
     for (const auto& c : cases)
     {

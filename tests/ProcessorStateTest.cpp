@@ -71,6 +71,17 @@ void changeEverything (HearthkinAudioProcessor& processor)
     amp.filterOn = true;
     amp.lowCutHz = 120.0f;
     amp.highCutHz = 9000.0f;
+
+    auto& reverb = reverbOf (processor);
+    reverb.bypassed = false;
+    reverb.roomSize = 0.9f;
+    reverb.wetLevel = 0.45f;
+
+    auto& delay = delayOf (processor);
+    delay.bypassed = false;
+    delay.delayMs = 750.0f;
+    delay.feedback = 0.3f;
+    delay.dryGain = 0.4f;
 }
 
 bool sameSettings (const DuskWillowPreAmpSettings& a, const DuskWillowPreAmpSettings& b)
@@ -139,6 +150,14 @@ TEST (ProcessorState, ChangedValuesSurviveARoundTrip)
     EXPECT_EQ (amp.lowCutHz.load(), 120.0f);
     EXPECT_EQ (amp.highCutHz.load(), 9000.0f);
     EXPECT_FALSE (amp.bypassed.load());
+
+    EXPECT_FALSE (reverbOf (second).bypassed.load());
+    EXPECT_EQ (reverbOf (second).roomSize.load(), 0.9f);
+    EXPECT_EQ (reverbOf (second).wetLevel.load(), 0.45f);
+    EXPECT_FALSE (delayOf (second).bypassed.load());
+    EXPECT_EQ (delayOf (second).delayMs.load(), 750.0f);
+    EXPECT_EQ (delayOf (second).feedback.load(), 0.3f);
+    EXPECT_EQ (delayOf (second).dryGain.load(), 0.4f);
 }
 
 TEST (ProcessorState, AUserFileAddsItsPathAndCount)
@@ -361,4 +380,6 @@ TEST (ProcessorState, ASlotHoldingAnotherClassSavesDefaultsAndIsPassedOver)
     EXPECT_EQ (processor.outputGain.load(), 1.7f);
     EXPECT_EQ (processor.inputChannel.load(), 0);
     EXPECT_FALSE (processor.modules[3]->bypassed.load());
+    EXPECT_EQ (reverbOf (processor).roomSize.load(), 0.9f);
+    EXPECT_EQ (delayOf (processor).dryGain.load(), 0.4f);
 }

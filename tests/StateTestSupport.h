@@ -6,7 +6,9 @@
 #include "amps/DuskWillowHiGainPreAmp.h"
 #include "amps/KorrinPowerAmp.h"
 #include "core/HearthkinAudioProcessor.h"
+#include "effects/Delay.h"
 #include "effects/Screamer.h"
+#include "effects/SimpleReverb.h"
 #include "effects/simpleNoiseGate.h"
 
 /** Helpers for the saved-state tests: records built and patched byte by byte,
@@ -117,6 +119,16 @@ inline simpleNoiseGate& gateOf (HearthkinAudioProcessor& processor)
 inline Screamer& overdriveOf (HearthkinAudioProcessor& processor)
 {
     return *dynamic_cast<Screamer*> (processor.modules[2]);
+}
+
+inline SimpleReverb& reverbOf (HearthkinAudioProcessor& processor)
+{
+    return *dynamic_cast<SimpleReverb*> (processor.modules[5]);
+}
+
+inline Delay& delayOf (HearthkinAudioProcessor& processor)
+{
+    return *dynamic_cast<Delay*> (processor.modules[6]);
 }
 
 inline DuskWillowHiGainPreAmp& preAmpOf (HearthkinAudioProcessor& processor)

@@ -20,6 +20,7 @@ public:
     }
 
     int getNumChannels() const noexcept { return numChannels; }
+    int getMaximumBlockSize() const noexcept { return maximumBlockSize; }
 
     /** Calls process (juce::dsp::AudioBlock<float>) for each chunk; allocates nothing. */
     template <typename ProcessChunk>

@@ -6,7 +6,9 @@
 #include "amps/KorrinPowerAmp.h"
 #include "core/HearthkinAudioProcessor.h"
 #include "core/StateReader.h"
+#include "effects/Delay.h"
 #include "effects/Screamer.h"
+#include "effects/SimpleReverb.h"
 #include "effects/simpleNoiseGate.h"
 
 static_assert (ProcessorState::numCabinets == KorrinPowerAmp::numCabinets, "the record's cabinet index names a row of the table");
@@ -110,6 +112,23 @@ void pairFields (Part& part, KorrinPowerAmp& amp, Visit&& visit)
     visit (part.highCutHz, amp.highCutHz);
 }
 
+template <typename Part, typename Visit>
+void pairFields (Part& part, SimpleReverb& reverb, Visit&& visit)
+{
+    visit (part.bypassed, reverb.bypassed);
+    visit (part.roomSize, reverb.roomSize);
+    visit (part.wetLevel, reverb.wetLevel);
+}
+
+template <typename Part, typename Visit>
+void pairFields (Part& part, Delay& delay, Visit&& visit)
+{
+    visit (part.bypassed, delay.bypassed);
+    visit (part.delayMs, delay.delayMs);
+    visit (part.feedback, delay.feedback);
+    visit (part.dryGain, delay.dryGain);
+}
+
 template <typename Module, typename Part>
 void captureFrom (Module& module, Part& part)
 {
@@ -188,6 +207,8 @@ ProcessorState ProcessorState::capture (HearthkinAudioProcessor& owner)
     captureSlot<Screamer> (owner, 2, state.overdrive);
     captureSlot<DuskWillowHiGainPreAmp> (owner, 3, state.preAmp);
     captureSlot<KorrinPowerAmp> (owner, 4, state.powerAmp);
+    captureSlot<SimpleReverb> (owner, 5, state.reverb);
+    captureSlot<Delay> (owner, 6, state.delay);
     return state;
 }
 
@@ -202,6 +223,8 @@ void ProcessorState::store (HearthkinAudioProcessor& owner) const
         storeSlot<Screamer> (owner, 2, overdrive);
         storeSlot<DuskWillowHiGainPreAmp> (owner, 3, preAmp);
         storeSlot<KorrinPowerAmp> (owner, 4, powerAmp);
+        storeSlot<SimpleReverb> (owner, 5, reverb);
+        storeSlot<Delay> (owner, 6, delay);
     }
 
     // Checking the user file reads it, so it happens outside the lock.

@@ -1,5 +1,5 @@
-# Sourced by run.sh once its own checks are done, with the program running on
-# the default settings. A restart keeps the guitarist's sound and the shown
+# Sourced by run.sh once its own checks are done; starts the program afresh
+# on the default settings. A restart keeps the guitarist's sound and the shown
 # slot: values set on the panels survive a normal quit (the close button), and
 # a settings file whose saved state is garbage starts on the defaults and plays;
 # "Options" saves the state to a file and loads it again.
@@ -67,7 +67,10 @@ restart_options()  # N TITLE FILE: the Nth entry of the title bar's "Options" me
 settings_file="$HOME/.config/$client.settings"
 sox -n -r 48000 -b 24 -c 2 "$work/restart-in.wav" synth 3 sine 1000 remix 0 1v0.25
 
-# The defaults, as a reference.
+# The defaults, as a reference: no saved state in the settings file.
+kill -0 "$app_pid" 2>/dev/null && restart_quit
+sed -i '/name="filterState"/d' "$settings_file"
+start_program || fail "the program did not start on the default settings"
 restart_play "$out/restart-defaults.wav"
 default_level=$(restart_level "$out/restart-defaults.wav")
 
