@@ -111,35 +111,19 @@ inline juce::MemoryBlock withPath (const juce::MemoryBlock& record, const juce::
     return withPath (record, path.toRawUTF8(), path.getNumBytesAsUTF8(), (juce::uint32) path.getNumBytesAsUTF8());
 }
 
-inline simpleNoiseGate& gateOf (HearthkinAudioProcessor& processor)
+/** The module of a slot, which the test knows to be of this class. */
+template <typename Module>
+Module& moduleIn (HearthkinAudioProcessor& processor, int slot)
 {
-    return *dynamic_cast<simpleNoiseGate*> (processor.modules[0]);
+    return *dynamic_cast<Module*> (processor.modules[slot]);
 }
 
-inline Screamer& overdriveOf (HearthkinAudioProcessor& processor)
-{
-    return *dynamic_cast<Screamer*> (processor.modules[2]);
-}
-
-inline SimpleReverb& reverbOf (HearthkinAudioProcessor& processor)
-{
-    return *dynamic_cast<SimpleReverb*> (processor.modules[5]);
-}
-
-inline Delay& delayOf (HearthkinAudioProcessor& processor)
-{
-    return *dynamic_cast<Delay*> (processor.modules[6]);
-}
-
-inline DuskWillowHiGainPreAmp& preAmpOf (HearthkinAudioProcessor& processor)
-{
-    return *dynamic_cast<DuskWillowHiGainPreAmp*> (processor.modules[3]);
-}
-
-inline KorrinPowerAmp& powerAmpOf (HearthkinAudioProcessor& processor)
-{
-    return *dynamic_cast<KorrinPowerAmp*> (processor.modules[4]);
-}
+inline simpleNoiseGate& gateOf (HearthkinAudioProcessor& p)         { return moduleIn<simpleNoiseGate> (p, 0); }
+inline Screamer& overdriveOf (HearthkinAudioProcessor& p)           { return moduleIn<Screamer> (p, 2); }
+inline DuskWillowHiGainPreAmp& preAmpOf (HearthkinAudioProcessor& p) { return moduleIn<DuskWillowHiGainPreAmp> (p, 3); }
+inline KorrinPowerAmp& powerAmpOf (HearthkinAudioProcessor& p)      { return moduleIn<KorrinPowerAmp> (p, 4); }
+inline SimpleReverb& reverbOf (HearthkinAudioProcessor& p)          { return moduleIn<SimpleReverb> (p, 5); }
+inline Delay& delayOf (HearthkinAudioProcessor& p)                  { return moduleIn<Delay> (p, 6); }
 
 /** Bytes that differ between two records of equal size, padding aside. */
 inline std::vector<int> differingBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)

@@ -64,6 +64,20 @@ restart_options()  # N TITLE FILE: the Nth entry of the title bar's "Options" me
     sleep 1
 }
 
+restart_check()  # NAME WHEN REFERENCE DB X Y [MASK]: a new start shows REFERENCE and plays at DB
+{
+    start_program || { fail "the program did not start $2"; return 1; }
+    move_to "$5" "$6"
+    sleep 1
+    shoot "restart-$1.png"
+    restart_same_picture "$3" "restart-$1.png" "${@:7}" || fail "the program started $2 shows other panels than $3"
+    restart_play "$out/restart-$1.wav"
+    local level
+    level=$(restart_level "$out/restart-$1.wav")
+    echo "1000 Hz on output 1 $2: $level dBFS (expected $4)"
+    awk -v e="$4" -v l="$level" 'BEGIN { exit !(l - e < 0.5 && e - l < 0.5) }' || fail "the program started $2 does not play as expected"
+}
+
 settings_file="$HOME/.config/$client.settings"
 sox -n -r 48000 -b 24 -c 2 "$work/restart-in.wav" synth 3 sine 1000 remix 0 1v0.25
 
@@ -89,50 +103,27 @@ restart_options 1 "Save current state" "$out/saved.state"
 [ "$(head -c 4 "$out/saved.state" 2>/dev/null | od -An -tu4 | tr -d ' ')" = 228 ] && [ "$(stat -c %s "$out/saved.state")" = 118 ] \
     || fail "\"Save current state...\" did not write the 118-byte record"
 
+awk -v d="$default_level" -v c="$changed_level" 'BEGIN { exit !(d - c > 3 || c - d > 3) }' \
+    || fail "the values set on the panels did not change the sound (defaults $default_level dBFS, changed $changed_level)"
+
 restart_quit
 grep -q 'name="filterState" val="[^"]' "$settings_file" || fail "no saved state in the settings file after quitting"
 
-if start_program; then
-    move_to 845 640; sleep 1
-    shoot restart-restored.png
-    # The cabinet buttons change only through clicks on them: they show the
-    # first cabinet selected, whichever cabinet plays.
-    restart_same_picture restart-changed.png restart-restored.png 80 380 290 270 \
-        || fail "the restarted program shows other panels than before the quit"
-    restart_play "$out/restart-restored.wav"
-    restored_level=$(restart_level "$out/restart-restored.wav")
-    echo "1000 Hz on output 1: defaults $default_level dBFS, changed $changed_level, after the restart $restored_level"
-    awk -v d="$default_level" -v c="$changed_level" -v r="$restored_level" \
-        'BEGIN { exit !((d - c > 3 || c - d > 3) && r - c < 0.5 && c - r < 0.5) }' \
-        || fail "the sound set before the quit did not come back"
-    restart_quit
-else
-    fail "the program did not start again"
-fi
+# The cabinet buttons change only through clicks on them: they show the first
+# cabinet selected, whichever cabinet plays, so their list is left out.
+restart_check restored "after the quit" restart-changed.png "$changed_level" 845 640 80 380 290 270 && restart_quit
 
 # Garbage where the saved state was: 118 random bytes in the wrapper's
-# encoding, which reach the processor and start on the defaults, playing.
+# encoding, which reach the processor and start on the defaults, playing, as
+# the first start on the default settings showed them.
 garbage=$(awk 'BEGIN { srand(7); a = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
                        s = "118."; for (i = 0; i < 158; ++i) s = s substr(a, 1 + int(rand() * 64), 1); print s }')
 sed -i "s/name=\"filterState\" val=\"[^\"]*\"/name=\"filterState\" val=\"$garbage\"/" "$settings_file"
 grep -q "val=\"$garbage\"" "$settings_file" || fail "the garbage did not replace the saved state"
-if start_program; then
-    # As the first start, on the default settings, showed it.
-    move_to 430 600; sleep 1
-    shoot restart-garbage.png
-    restart_same_picture window.png restart-garbage.png || fail "a garbage saved state did not start on the defaults"
-    restart_play "$out/restart-garbage.wav"
-    garbage_level=$(restart_level "$out/restart-garbage.wav")
-    echo "1000 Hz on output 1 after a garbage saved state: $garbage_level dBFS"
-    awk -v d="$default_level" -v g="$garbage_level" 'BEGIN { exit !(g - d < 0.5 && d - g < 0.5) }' \
-        || fail "a garbage saved state does not play like the defaults"
-else
-    fail "the program did not start with a garbage saved state"
-fi
 
 # "Options", "Load a saved state..." while playing: the gains act at once, the
 # cabinet waits for the next preparation, which the next start performs.
-if kill -0 "$app_pid" 2>/dev/null; then
+if restart_check garbage "with a garbage saved state" window.png "$default_level" 430 600; then
     restart_options 2 "Load a saved state" "$out/saved.state"
     restart_play "$out/restart-loaded.wav"
     loaded_level=$(restart_level "$out/restart-loaded.wav")
@@ -143,17 +134,5 @@ if kill -0 "$app_pid" 2>/dev/null; then
         || fail "the loaded output gain did not act at once on the playing cabinet"
 
     restart_quit
-    if start_program; then
-        move_to 845 640; sleep 1
-        shoot restart-reloaded.png
-        restart_same_picture restart-changed.png restart-reloaded.png 80 380 290 270 \
-            || fail "the loaded state's slot is not shown after a restart"
-        restart_play "$out/restart-reloaded.wav"
-        reloaded_level=$(restart_level "$out/restart-reloaded.wav")
-        echo "1000 Hz on output 1 after the next start: $reloaded_level dBFS"
-        awk -v c="$changed_level" -v r="$reloaded_level" 'BEGIN { exit !(r - c < 0.5 && c - r < 0.5) }' \
-            || fail "the loaded state's sound did not come back after a restart"
-    else
-        fail "the program did not start after loading a saved state"
-    fi
+    restart_check reloaded "after loading a saved state" restart-changed.png "$changed_level" 845 640 80 380 290 270
 fi
