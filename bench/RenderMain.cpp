@@ -8,6 +8,7 @@
 // state..." writes) is restored before the processor is prepared, as the
 // standalone restores it at start-up.
 
+#include <cstdlib>
 #include <ctime>
 #include <iostream>
 #include <thread>
@@ -86,6 +87,10 @@ int main (int argc, char** argv)
         std::cerr << "usage: TallowmereRender input.wav output.wav [block size] [saved state]\n";
         return 2;
     }
+
+    // Nothing here draws. Without a DISPLAY, JUCE would connect to :0, where
+    // an X server of another program may come and go mid-run and end this one.
+    setenv ("DISPLAY", "headless-render:none", 1);
 
     juce::ScopedJuceInitialiser_GUI juce;
     const auto blockSize = argc > 3 ? juce::jmax (1, std::atoi (argv[3])) : 256;

@@ -284,8 +284,8 @@ TEST (OverdrivePanel, ARestoredToneReachesTheFiltersWhenTheKnobShowsIt)
     juce::AudioBuffer<float> block (1, 256);
     block.clear();
     screamer.process (block);
-    EXPECT_EQ (screamer.highPass.getCutoffFrequency(), 425.0f);
-    EXPECT_EQ (screamer.lowPass.getCutoffFrequency(), 925.0f);
+    EXPECT_EQ (screamer.filters.highPass.g, InlineSvf::Coefficients::forCutoff (48000.0, 425.0f).g);
+    EXPECT_EQ (screamer.filters.lowPass.g, InlineSvf::Coefficients::forCutoff (48000.0, 925.0f).g);
 
     screamer.driveSlider.setValue (0.9, juce::sendNotificationSync);
     EXPECT_EQ (screamer.drive.load(), 0.9f);

@@ -70,16 +70,28 @@ double peakGain (double hz, double centre, double q, double gainFactor)
     return std::abs (numerator / denominator);
 }
 
-/** Every coefficient the module's six filters use, in one list. */
+/** Every coefficient the module's six filters use, in one list, the two band filters first. */
 std::vector<float> filterSettings (const Screamer& screamer)
 {
-    std::vector<float> settings { screamer.highPass.getCutoffFrequency(), screamer.lowPass.getCutoffFrequency(),
-                                  screamer.outputLowPass.getCutoffFrequency() };
+    const auto& filters = screamer.filters;
+    std::vector<float> settings;
 
-    for (const auto* peak : { &screamer.peak1, &screamer.peak2, &screamer.peak3 })
-        for (size_t i = 0; i < peak->state->coefficients.size(); ++i)
-            settings.push_back (peak->state->coefficients[(int) i]);
+    for (const auto* svf : { &filters.highPass, &filters.lowPass, &filters.outputLowPass })
+        settings.insert (settings.end(), { svf->g, svf->h, svf->R2 });
 
+    for (const auto* peak : { &filters.peak1, &filters.peak2, &filters.peak3 })
+        settings.insert (settings.end(), { peak->b0, peak->b1, peak->b2, peak->a1, peak->a2 });
+
+    return settings;
+}
+
+/** The list with the band filters' entries set for the given edges. */
+std::vector<float> withBand (std::vector<float> settings, float highPassHz, float lowPassHz)
+{
+    const auto highPass = InlineSvf::Coefficients::forCutoff (rate, highPassHz);
+    const auto lowPass = InlineSvf::Coefficients::forCutoff (rate, lowPassHz);
+    const float band[] = { highPass.g, highPass.h, highPass.R2, lowPass.g, lowPass.h, lowPass.R2 };
+    std::copy (std::begin (band), std::end (band), settings.begin());
     return settings;
 }
 
@@ -117,18 +129,24 @@ TEST (Screamer, ToneMovesBothBandEdgesByItsValueInHertz)
         screamer.tone = c.tone;
         screamer.prepare (specFor (rate, 1));
 
-        // Each band filter alone, measured on the module's own filters: -3 dB at
-        // its edge, less than that just inside the band and more just outside.
-        struct Edge { Screamer::BandFilter& filter; double hz; double inside; };
-        for (const Edge& edge : { Edge { screamer.highPass, c.highPassHz, 1.03 }, Edge { screamer.lowPass, c.lowPassHz, 0.97 } })
+        // Each band filter alone, measured with the module's own settings: -3 dB
+        // at its edge, less than that just inside the band and more just outside.
+        struct Edge { const InlineSvf::Coefficients& filter; bool highPass; double hz; double inside; };
+        for (const Edge& edge : { Edge { screamer.filters.highPass, true, c.highPassHz, 1.03 },
+                                  Edge { screamer.filters.lowPass, false, c.lowPassHz, 0.97 } })
         {
             const auto gainAt = [&] (double hz)
             {
-                edge.filter.reset();
+                InlineSvf::State state;
                 return TestSupport::decibels (measuredGain ([&] (juce::AudioBuffer<float>& block)
                 {
-                    juce::dsp::AudioBlock<float> audio (block);
-                    edge.filter.process (juce::dsp::ProcessContextReplacing<float> (audio));
+                    auto* samples = block.getWritePointer (0);
+
+                    for (int i = 0; i < block.getNumSamples(); ++i)
+                    {
+                        const auto outputs = InlineSvf::process (edge.filter, state, samples[i]);
+                        samples[i] = edge.highPass ? outputs.highPass : outputs.lowPass;
+                    }
                 }, hz, 0.5f));
             };
 
@@ -154,9 +172,7 @@ TEST (Screamer, TheToneKnobMovesTheBandAtTheNextBlockAndNothingElse)
     auto audio = sine (2, 440.0, 0.1f, blockSize);
     screamer.process (audio);
 
-    auto expected = before;
-    expected[0] = 400.0f;
-    expected[1] = 900.0f;
+    const auto expected = withBand (before, 400.0f, 900.0f);
     EXPECT_EQ (filterSettings (screamer), expected);
 
     // Drive reaches the clipper only.

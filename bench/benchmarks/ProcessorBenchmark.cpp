@@ -47,6 +47,23 @@ static void processBlockOfDefaultChain (benchmark::State& state)
 }
 BENCHMARK (processBlockOfDefaultChain)->ArgName ("block")->Arg (64)->Arg (256)->Arg (1024);
 
+// The same with every slot switched on, the delay and the reverb included
+// (they start bypassed): the chain a guitarist plays with every effect.
+static void processBlockOfFullChain (benchmark::State& state)
+{
+    const auto blockSize = (int) state.range (0);
+    DefaultChain chain (blockSize);
+
+    for (auto* module : chain.processor.modules)
+        module->bypassed = false;
+
+    for (auto _ : state)
+        chain.processBlock();
+
+    BenchSupport::reportRealTimeFactor (state, blockSize, 48000.0);
+}
+BENCHMARK (processBlockOfFullChain)->ArgName ("block")->Arg (64)->Arg (256);
+
 // A channel choice in the settings strip: the processor re-prepares every
 // module on the audio thread at the start of the next block, here at 48 kHz
 // with 64-sample blocks (a budget of 1.33 ms). Each iteration switches

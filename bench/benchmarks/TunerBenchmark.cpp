@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include "effects/Tuner.h"
 
 // One analysis of the tuner on the message thread: window, 65,536-point
@@ -31,3 +33,10 @@ static void analyseTunerBlock (benchmark::State& state)
     state.counters["Hz"] = frequency;
 }
 BENCHMARK (analyseTunerBlock)->Unit (benchmark::kMillisecond);
+
+// The tuner's part of the signal path: it copies each block into its window.
+static void tunerProcessBlock (benchmark::State& state)
+{
+    BenchSupport::processBlock<Tuner> (state);
+}
+BENCHMARK (tunerProcessBlock)->Apply (BenchSupport::blocksAndChannels);

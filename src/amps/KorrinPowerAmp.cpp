@@ -158,10 +158,13 @@ bool KorrinPowerAmp::applyPendingLoad()
         newest = loadRequests.readSlot().sequence;
     }
 
-    if (const auto sequence = repeatedCabinetLoad.exchange (0); sequence > newest)
+    // Read first: an exchange is a locked instruction, too dear for every block.
+    const auto repeatedSequence = repeatedCabinetLoad.load (std::memory_order_relaxed) != 0 ? repeatedCabinetLoad.exchange (0) : 0u;
+
+    if (repeatedSequence > newest)
     {
         source = Source::repeatedCabinet;
-        newest = sequence;
+        newest = repeatedSequence;
     }
 
     if (userFileLoader.takeResult() && userFileLoader.result().sequence > newest)
@@ -213,7 +216,7 @@ bool KorrinPowerAmp::applyPendingLoad()
 
 void KorrinPowerAmp::applyPendingFilterChanges()
 {
-    if (stateResetRequested.exchange (false))
+    if (stateResetRequested.take())
     {
         convolution.reset();
         highCutFilter.reset();

@@ -149,7 +149,7 @@ void HearthkinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
         return;
 
     // Consumed before re-preparing, so a request made meanwhile waits for the next block.
-    if (settingsChanged.exchange (false))
+    if (settingsChanged.take())
         prepareToPlay ((double) sampleRate.load(), (int) blockSize.load());
     else if (failedSlots != 0)
         reprepareModulesThatFailed();

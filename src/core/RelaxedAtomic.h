@@ -23,6 +23,17 @@ public:
     void store (T newValue) noexcept       { value.store (newValue, std::memory_order_relaxed); }
     T exchange (T newValue) noexcept       { return value.exchange (newValue, std::memory_order_relaxed); }
 
+    /** Takes a raised flag or a posted value, leaving `cleared` in its place,
+        and returns what it took (`cleared` when nothing was posted). The
+        exchange runs only when something was posted: a read-modify-write is a
+        locked instruction that waits for every earlier store of the thread,
+        too dear for a check made every block. */
+    T take (T cleared = T()) noexcept
+    {
+        const auto current = load();
+        return current == cleared ? current : exchange (cleared);
+    }
+
     /** Stores desired only while the value still equals expected; otherwise expected receives the value. */
     bool compareExchange (T& expected, T desired) noexcept
     {

@@ -105,7 +105,7 @@ void Delay::process (juce::AudioBuffer<float>& buffer)
     if (! bufferReady)
         return;
 
-    if (clearRequested.exchange (false))
+    if (clearRequested.take())
     {
         delayBuffer.clear();
         writePosition = 0;

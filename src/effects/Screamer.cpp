@@ -6,10 +6,6 @@
 Screamer::Screamer()
 {
     createIcon (IMAGES::moduleIconPng, IMAGES::moduleIconPngSize);
-
-    highPass.setType (BandFilter::Type::highpass);
-    lowPass.setType (BandFilter::Type::lowpass);
-    outputLowPass.setType (BandFilter::Type::lowpass);
 }
 
 Screamer::~Screamer() = default;
@@ -36,19 +32,14 @@ void Screamer::prepare (const juce::dsp::ProcessSpec& spec)
     }
 
     sampleRate = (int) juce::jmin (spec.sampleRate, (double) std::numeric_limits<int>::max());
+    filterRate = spec.sampleRate;
 
-    // Filters made once for stereo, or for the most channels ever asked for,
-    // are kept, so that a later prepare for fewer or as many allocates
-    // nothing: a channel choice re-prepares on the audio thread, also from
-    // one channel to two.
-    filterChannels = juce::jmax (filterChannels, spec.numChannels, (juce::uint32) 2);
-    const juce::dsp::ProcessSpec filterSpec { spec.sampleRate, spec.maximumBlockSize, filterChannels };
-
-    for (auto* filter : { &highPass, &lowPass, &outputLowPass })
-        filter->prepare (filterSpec);
-
-    for (auto* filter : { &peak1, &peak2, &peak3 })
-        filter->prepare (filterSpec);
+    // The filter states keep room for stereo (or more, once asked for):
+    // preparing again within that room allocates nothing, so the
+    // re-preparation that a channel choice makes on the audio thread stays
+    // allocation-free, also from one channel to two.
+    channelStates.reserve (juce::jmax ((size_t) 2, (size_t) spec.numChannels));
+    channelStates.resize (spec.numChannels);
 
     updateFixedFilters();
     updateToneFilters();
@@ -58,34 +49,38 @@ void Screamer::prepare (const juce::dsp::ProcessSpec& spec)
 
 void Screamer::updateFixedFilters()
 {
-    outputLowPass.setCutoffFrequency (outputLowPassHz);
+    filters.outputLowPass = InlineSvf::Coefficients::forCutoff (filterRate, outputLowPassHz);
 
     // The small offsets are part of the voicing: every peak sits a hair above its nominal values.
-    const auto setPeak = [this] (PeakFilter& filter, float hz, float q, float gain)
+    const auto peak = [this] (float hz, float q, float gain)
     {
-        *filter.state = juce::dsp::IIR::ArrayCoefficients<float>::makePeakFilter (
-            (double) sampleRate, hz + 0.00001f, q + 0.00001f, gain + 0.00001f);
+        return InlineBiquad::Coefficients::peak ((double) sampleRate, hz + 0.00001f, q + 0.00001f, gain + 0.00001f);
     };
 
-    setPeak (peak1, peak1Hz, peak1Q, peak1Gain);
-    setPeak (peak2, peak2Hz, peak2Q, peak2Gain);
-    setPeak (peak3, peak3Hz, peak3Q, peak3Gain);
+    filters.peak1 = peak (peak1Hz, peak1Q, peak1Gain);
+    filters.peak2 = peak (peak2Hz, peak2Q, peak2Gain);
+    filters.peak3 = peak (peak3Hz, peak3Q, peak3Gain);
 }
 
 void Screamer::updateToneFilters()
 {
     const auto shift = usableTone (tone);
-    lowPass.setCutoffFrequency (lowPassHz + shift);
-    highPass.setCutoffFrequency (highPassHz + shift);
+    filters.lowPass = InlineSvf::Coefficients::forCutoff (filterRate, lowPassHz + shift);
+    filters.highPass = InlineSvf::Coefficients::forCutoff (filterRate, highPassHz + shift);
 }
 
 void Screamer::resetFilters()
 {
-    for (auto* filter : { &highPass, &lowPass, &outputLowPass })
-        filter->reset();
+    std::fill (channelStates.begin(), channelStates.end(), ChannelState {});
+}
 
-    for (auto* filter : { &peak1, &peak2, &peak3 })
-        filter->reset();
+void Screamer::ChannelState::snapToZero() noexcept
+{
+    for (auto* state : { &highPass, &lowPass, &outputLowPass })
+        state->snapToZero();
+
+    for (auto* state : { &peak1, &peak2, &peak3 })
+        state->snapToZero();
 }
 
 //==============================================================================
@@ -94,22 +89,34 @@ float Screamer::clip (float sample, float stageDrive) noexcept
     return DiodeClipper::process ((stageDrive * 63.0f) * sample);
 }
 
-bool Screamer::clipBlock (juce::dsp::AudioBlock<float>& block) const noexcept
+bool Screamer::processChannel (float* samples, size_t numSamples, ChannelState& channelState) const noexcept
 {
+    // Settings and state are copied to locals for the whole pass: the samples
+    // cannot alias them, so nothing is re-read after every sample is stored.
+    const auto c = filters;
+    auto s = channelState;
     auto finite = true;
 
-    for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
+    for (size_t i = 0; i < numSamples; ++i)
     {
-        auto* samples = block.getChannelPointer (channel);
+        auto x = InlineSvf::highPass (c.highPass, s.highPass, samples[i]);
+        x = InlineSvf::lowPass (c.lowPass, s.lowPass, x);
+
+        // The clipper turns anything into a finite value, so a broken input
+        // would leave the band filters' state broken behind a plausible output.
+        finite = finite && std::isfinite (x);
 
         // Read per sample, so that a knob turned mid-block acts at once.
-        for (size_t i = 0; i < block.getNumSamples(); ++i)
-        {
-            finite = finite && std::isfinite (samples[i]);
-            samples[i] = clip (samples[i], usableDrive (drive));
-        }
+        x = clip (x, usableDrive (drive));
+
+        x = InlineBiquad::process (c.peak1, s.peak1, x);
+        x = InlineBiquad::process (c.peak2, s.peak2, x);
+        x = InlineBiquad::process (c.peak3, s.peak3, x);
+        samples[i] = InlineSvf::lowPass (c.outputLowPass, s.outputLowPass, x);
     }
 
+    s.snapToZero();
+    channelState = s;
     return finite;
 }
 
@@ -118,24 +125,15 @@ void Screamer::process (juce::AudioBuffer<float>& buffer)
     if (guard.getNumChannels() == 0)
         return;
 
-    if (toneChanged.exchange (false))
+    if (toneChanged.take())
         updateToneFilters();
 
     guard.forEachChunk (buffer, [this] (juce::dsp::AudioBlock<float> block)
     {
-        const juce::dsp::ProcessContextReplacing<float> context (block);
+        auto finite = true;
 
-        highPass.process (context);
-        lowPass.process (context);
-
-        // The clipper turns anything into a finite value, so a broken input
-        // would leave the band filters' state broken behind a plausible output.
-        const auto finite = clipBlock (block);
-
-        peak1.process (context);
-        peak2.process (context);
-        peak3.process (context);
-        outputLowPass.process (context);
+        for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
+            finite = processChannel (block.getChannelPointer (channel), block.getNumSamples(), channelStates[channel]) && finite;
 
         if (! finite)
         {

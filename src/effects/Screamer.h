@@ -2,6 +2,8 @@
 
 #include "core/AudioModule.h"
 #include "core/ChannelGuard.h"
+#include "core/InlineBiquad.h"
+#include "core/InlineSvf.h"
 #include "core/RelaxedAtomic.h"
 #include "editor/BypassSwitch.h"
 #include "editor/defaultLookAndFeel.h"
@@ -26,7 +28,7 @@ public:
     void process (juce::AudioBuffer<float>& buffer) override;
 
     /** Sets every filter for the spec and clears its state. Allocates only
-        for more channels than any earlier prepare had. */
+        for more channels than stereo or any earlier prepare had. */
     void prepare (const juce::dsp::ProcessSpec& spec) override;
     void reset() override {}
     void setParameter (int, float) override {}
@@ -66,11 +68,16 @@ public:
     const float peak3Hz = 3600.0f, peak3Q = 2.0f, peak3Gain = 0.5f;
     const float outputLowPassHz = 1500.0f;
 
-    using BandFilter = juce::dsp::StateVariableTPTFilter<float>;
-    using PeakFilter = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
+    /** The six filters' settings, shared by every channel. */
+    struct FilterCoefficients
+    {
+        InlineSvf::Coefficients highPass, lowPass;
+        InlineBiquad::Coefficients peak1, peak2, peak3;
+        InlineSvf::Coefficients outputLowPass;
+    };
 
-    BandFilter highPass, lowPass, outputLowPass;
-    PeakFilter peak1, peak2, peak3;
+    /** The settings the signal path uses; owned by the audio thread once prepared. */
+    FilterCoefficients filters;
 
     // Written by the panel and a restored record, read by the audio thread;
     // kept as written and made safe where they are used.
@@ -78,18 +85,30 @@ public:
     RelaxedAtomic<float> tone { defaultTone };
 
 private:
+    /** The six filters' state on one channel. */
+    struct ChannelState
+    {
+        InlineSvf::State highPass, lowPass;
+        InlineBiquad::State peak1, peak2, peak3;
+        InlineSvf::State outputLowPass;
+
+        void snapToZero() noexcept;
+    };
+
     void updateToneFilters();
     void updateFixedFilters();
-
-    /** The clipper stage over a block; false when the band held a sample that is not finite. */
-    bool clipBlock (juce::dsp::AudioBlock<float>& block) const noexcept;
     void resetFilters();
+
+    /** Every stage over one channel of a block; false when the band held a sample that is not finite. */
+    bool processChannel (float* samples, size_t numSamples, ChannelState& channelState) const noexcept;
 
     /** Raised by a tone change; the audio thread moves the band filters at its next block. */
     RelaxedAtomic<bool> toneChanged { false };
 
-    /** The filters keep state for this many channels however few the last prepare asked for. */
-    juce::uint32 filterChannels = 0;
+    std::vector<ChannelState> channelStates;
+
+    /** The rate the state-variable filters are set for, as prepared (not truncated). */
+    double filterRate = 0.0;
 
     ChannelGuard guard;
 

@@ -50,7 +50,9 @@ void SimpleReverb::prepare (const juce::dsp::ProcessSpec& spec)
 
 void SimpleReverb::applyPreparation()
 {
-    if (! preparationPending.exchange (false, std::memory_order_acquire))
+    // Read first: an exchange is a locked instruction, too dear for every block.
+    if (! preparationPending.load (std::memory_order_relaxed)
+        || ! preparationPending.exchange (false, std::memory_order_acquire))
         return;
 
     const auto channels = pendingChannels.load();
@@ -80,7 +82,7 @@ void SimpleReverb::process (juce::AudioBuffer<float>& buffer)
         if (block.getNumChannels() > 2)
             return;
 
-        reverb.process (juce::dsp::ProcessContextReplacing<float> (block));
+        reverb.process (block);
 
         // A non-finite input would circulate in the combs for good.
         if (holdsNonFinite (block))

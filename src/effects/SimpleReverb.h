@@ -5,9 +5,10 @@
 #include "core/RelaxedAtomic.h"
 #include "editor/BypassSwitch.h"
 #include "editor/defaultLookAndFeel.h"
+#include "effects/InlineReverb.h"
 
-/** A room around the amp: the framework's reverb with a room-size and a wet
-    level knob; the dry level follows the wet level.
+/** A room around the amp: the framework's reverb (computed by InlineReverb)
+    with a room-size and a wet level knob; the dry level follows the wet level.
 
     Threads: the knobs write the fields and hand the parameters to the reverb
     on the message thread, under `reverbLock`. The audio thread only tries
@@ -51,7 +52,7 @@ public:
     juce::Reverb::Parameters currentParameters();
 
     //==============================================================================
-    juce::dsp::Reverb reverb;
+    InlineReverb reverb;
     AudioModule::defaultLookAndFeel lookAndFeel;
     juce::Slider wetSlider, roomSizeSlider;
     BypassSwitch bypassSwitch;

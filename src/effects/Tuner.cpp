@@ -78,7 +78,7 @@ void Tuner::process (juce::AudioBuffer<float>& buffer)
 
 void Tuner::feed (const float* samples, int numSamples) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
+    while (numSamples > 0)
     {
         if (fifoIndex == fftSize)
         {
@@ -93,7 +93,11 @@ void Tuner::feed (const float* samples, int numSamples) noexcept
             fifoIndex = 0;
         }
 
-        fifo[(size_t) fifoIndex++] = samples[i];
+        const auto count = juce::jmin (numSamples, fftSize - fifoIndex);
+        std::copy (samples, samples + count, fifo.begin() + fifoIndex);
+        fifoIndex += count;
+        samples += count;
+        numSamples -= count;
     }
 }
 

@@ -42,32 +42,42 @@ void simpleNoiseGate::gate (juce::dsp::AudioBlock<float>& block) noexcept
 {
     const auto channels = block.getNumChannels();
     const auto rate = sampleRate.load();
+    const auto smoothing = alpha;
+
+    // The state is held in locals for the block: the samples cannot alias
+    // them, so nothing is stored and read back after every sample.
+    auto level = envelope;
+    auto hold = holdCount;
 
     for (size_t i = 0; i < block.getNumSamples(); ++i)
     {
         float sum = 0.0f;
 
         for (size_t channel = 0; channel < channels; ++channel)
-            sum += block.getSample ((int) channel, (int) i);
+            sum += block.getChannelPointer (channel)[i];
 
-        envelope = (sum / (float) channels) * (1.0f - alpha) + alpha * envelope;
+        level = (sum / (float) channels) * (1.0f - smoothing) + smoothing * level;
 
         // One broken input sample must not keep the gate shut for good.
-        if (! std::isfinite (envelope))
-            envelope = 0.0f;
+        if (! std::isfinite (level))
+            level = 0.0f;
 
-        if (envelope >= usableThreshold (threshold))
-            holdCount = holdSamples (rate, releaseSeconds);
+        // Threshold and release are read per sample, so that a knob turned mid-block acts at once.
+        if (level >= usableThreshold (threshold))
+            hold = holdSamples (rate, releaseSeconds);
 
-        if (holdCount > 0)
+        if (hold > 0)
         {
-            --holdCount;
+            --hold;
             continue;
         }
 
         for (size_t channel = 0; channel < channels; ++channel)
-            block.setSample ((int) channel, (int) i, 0.0f);
+            block.getChannelPointer (channel)[i] = 0.0f;
     }
+
+    envelope = level;
+    holdCount = hold;
 }
 
 void simpleNoiseGate::process (juce::AudioBuffer<float>& buffer)
