@@ -31,13 +31,11 @@ TEST (TunerThreads, AnalysisBesideProcessing)
     }
 
     std::atomic<bool> stop { false };
-    std::atomic<int> handOvers { 0 };
 
     std::thread audioThread ([&]
     {
         juce::AudioBuffer<float> block (2, blockSize);
         int position = 0;
-        bool wasReady = false;
 
         while (! stop.load())
         {
@@ -46,12 +44,6 @@ TEST (TunerThreads, AnalysisBesideProcessing)
                     block.setSample (channel, i, signal.getSample (channel, position));
 
             tuner.process (block);
-
-            const auto ready = tuner.nextFFTBlockReady.load();
-            if (ready && ! wasReady)
-                handOvers.fetch_add (1);
-            wasReady = ready;
-
             std::this_thread::yield();
         }
     });
@@ -73,8 +65,10 @@ TEST (TunerThreads, AnalysisBesideProcessing)
     stop = true;
     audioThread.join();
 
+    // Each reading took a block handed over: the analysis clears the flag, so
+    // the next one needs a new hand-over. (Counting the flag's rises on the
+    // audio thread would miss one that the analysis cleared before it looked.)
     ASSERT_EQ (readings.size(), 4u);
-    EXPECT_GE (handOvers.load(), 4);
 
     // The tone repeats every 100 periods of rounded length: 82.41 Hz to within 0.002 Hz.
     for (auto reading : readings)
