@@ -4,6 +4,7 @@
 #include "amps/KorrinPowerAmp.h"
 #include "core/EmptyModule.h"
 #include "editor/HearthkinAudioProcessorEditor.h"
+#include "effects/InfoCenter.h"
 #include "editor/HoverButton.h"
 
 HearthkinAudioProcessor::HearthkinAudioProcessor()
@@ -25,6 +26,7 @@ HearthkinAudioProcessor::HearthkinAudioProcessor()
 
     setSlotModule (3, new DuskWillowHiGainPreAmp());
     setSlotModule (4, new KorrinPowerAmp());
+    setSlotModule (7, new InfoCenter());
 }
 
 HearthkinAudioProcessor::~HearthkinAudioProcessor()
