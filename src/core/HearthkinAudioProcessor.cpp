@@ -47,6 +47,26 @@ void HearthkinAudioProcessor::setSlotModule (int slot, AudioModule* module)
     module->active = true;
 }
 
+std::unique_ptr<AudioModule> HearthkinAudioProcessor::putModuleIntoSlot (int slot, std::unique_ptr<AudioModule> module)
+{
+    if (! juce::isPositiveAndBelow (slot, modules.size()))
+        return module;
+
+    std::unique_ptr<AudioModule> previous;
+    const juce::ScopedLock noBlockInProgress (getCallbackLock());
+
+    if (module != nullptr)
+    {
+        previous.reset (modules.getUnchecked (slot));
+        modules.set (slot, module.release(), false);
+    }
+
+    // Before any device has prepared the processor these hold 44100 Hz and 512 samples.
+    prepareToPlay ((double) sampleRate.load(), (int) blockSize.load());
+    modules.getUnchecked (slot)->active = true;
+    return previous;
+}
+
 const juce::String HearthkinAudioProcessor::getName() const
 {
     return "Tallowmere Guitar Amp";
