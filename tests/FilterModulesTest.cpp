@@ -2,6 +2,7 @@
 
 #include "AllocationCounter.h"
 #include "EditorTestSupport.h"
+#include "ModuleTestSupport.h"
 #include "TestSupport.h"
 #include "effects/HighPassFilter.h"
 #include "effects/LowPassFilter.h"
@@ -252,6 +253,15 @@ TEST (FilterModules, PassOnWhenUnpreparedAndRecoverFromNonFiniteInput)
     lowPass.cutoff = std::numeric_limits<float>::quiet_NaN();
 
     EXPECT_NEAR (gainAt (lowPass, 5000.0), -3.01, 0.05);
+}
+
+TEST (FilterModules, LeaveChannelsTheyWereNotPreparedForAlone)
+{
+    for (const auto lowPass : { true, false })
+    {
+        SCOPED_TRACE (lowPass ? "low-pass" : "high-pass");
+        ModuleTestSupport::expectProcessesOnlyThePreparedChannels (*make (lowPass), rate, blockSize);
+    }
 }
 
 TEST (FilterModules, PaintTheirIconOnlyWhenAsked)

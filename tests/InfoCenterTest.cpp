@@ -2,6 +2,7 @@
 
 #include "EditorTestSupport.h"
 #include "core/HearthkinAudioProcessor.h"
+#include "editor/EmbeddedFont.h"
 #include "effects/InfoCenter.h"
 
 using namespace EditorTestSupport;
@@ -19,11 +20,11 @@ struct ExpectedLink
 // Top to bottom on the panel: the three source links overlap by 10 pixels, and
 // the site link ends at the editor's bottom edge.
 const ExpectedLink expectedLinks[] {
-    { &InfoCenter::contactLink, "www.tallowmere.org/#p_contacts", "https://www.tallowmere.org/?lang=ENG#p_contacts", { 300, 520, 250, 30 } },
+    { &InfoCenter::contactLink, "tallowmere.org/#p_contacts", "https://tallowmere.org/?lang=ENG#p_contacts", { 300, 520, 250, 30 } },
     { &InfoCenter::artistLink, "@tallowmere_art", "https://social.tallowmere.org/tallowmere_art/", { 300, 475, 250, 30 } },
-    { &InfoCenter::siteLink, "www.tallowmere.org", "https://www.tallowmere.org/?lang=ENG", { 300, 620, 250, 30 } },
+    { &InfoCenter::siteLink, "tallowmere.org", "https://tallowmere.org/?lang=ENG", { 300, 620, 250, 30 } },
     { &InfoCenter::irCollectionLink, "cabinets.tallowmere.org/IR/", "http://www.cabinets.tallowmere.org/IR/", { 300, 365, 250, 30 } },
-    { &InfoCenter::irVendorLink, "God's cab from shop.tallowmere.org", "https://shop.tallowmere.org/products/gods-cab", { 300, 385, 250, 30 } },
+    { &InfoCenter::irVendorLink, "God's cab from tallowmere.org", "https://tallowmere.org/products/gods-cab", { 300, 385, 250, 30 } },
     { &InfoCenter::irArticleLink, "guitar hack IR from some site",
       "https://blog.tallowmere.org/2010/10/01/free-sample-shootout-6-best-free-guitar-cabinet-impulse-responses/", { 300, 405, 250, 30 } },
 };
@@ -65,6 +66,7 @@ TEST (InfoCenter, ShowsItsSixLinksWithCaptionsAddressesAndBoundsInOrder)
         EXPECT_EQ (link.getButtonText(), expected.caption);
         EXPECT_EQ (link.getURL().toString (true), expected.address);
         EXPECT_EQ (link.getBounds(), expected.bounds);
+        EXPECT_LE (getEmbeddedFont().withHeight (18.0f).getStringWidthFloat (expected.caption), 248.0f) << "the caption would be cut short";
         EXPECT_EQ (link.getLookAndFeel().findColour (juce::HyperlinkButton::textColourId),
                    editor.getLookAndFeel().findColour (juce::HyperlinkButton::textColourId));
     }
@@ -78,7 +80,7 @@ TEST (InfoCenter, ShowsItsSixLinksWithCaptionsAddressesAndBoundsInOrder)
     // Showing the panel again adds no second set and changes nothing.
     info.addControls (editor);
     EXPECT_EQ (childrenOf (editor), children);
-    EXPECT_EQ (info.siteLink.getButtonText(), "www.tallowmere.org");
+    EXPECT_EQ (info.siteLink.getButtonText(), "tallowmere.org");
 
     info.removeControls (editor);
     EXPECT_EQ (childrenOf (editor), std::vector<juce::Component*> { &earlier });

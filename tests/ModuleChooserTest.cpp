@@ -43,8 +43,8 @@ class ChooserTest : public ::testing::Test
 protected:
     ChooserTest()
     {
-        for (int slot = 0; slot < processor.modules.size(); ++slot)
-            putPlaceholder (processor, slot);
+        for (int index = 0; index < processor.modules.size(); ++index)
+            putPlaceholder (processor, index);
 
         editor.reset (dynamic_cast<HearthkinAudioProcessorEditor*> (processor.createEditor()));
         clickSlot (slot);

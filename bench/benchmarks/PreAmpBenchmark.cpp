@@ -30,22 +30,6 @@ BENCHMARK (diodeClipperSolve)->Arg (1)->Arg (30)->Arg (300);
 // The preamp's process on one 256-sample device block of guitar-level noise.
 static void preAmpProcessBlock (benchmark::State& state)
 {
-    constexpr int blockSize = 256;
-    const auto channels = (int) state.range (0);
-
-    DuskWillowHiGainPreAmp preamp;
-    preamp.prepare ({ 48000.0, (juce::uint32) blockSize, (juce::uint32) channels });
-
-    const auto noise = BenchSupport::whiteNoise (channels, blockSize);
-    juce::AudioBuffer<float> buffer (channels, blockSize);
-
-    for (auto _ : state)
-    {
-        buffer.makeCopyOf (noise, true);
-        preamp.process (buffer);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-
-    state.SetItemsProcessed (state.iterations() * blockSize * channels);
+    BenchSupport::moduleProcessBlock<DuskWillowHiGainPreAmp> (state);
 }
 BENCHMARK (preAmpProcessBlock)->Arg (1)->Arg (2);

@@ -50,12 +50,8 @@ KorrinHiGainPreAmp::~KorrinHiGainPreAmp() = default;
 //==============================================================================
 void KorrinHiGainPreAmp::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    // Without a usable rate no filter can be set: the module then passes the signal on.
-    if (! (spec.sampleRate >= minimumSampleRate) || spec.numChannels == 0)
-    {
-        guard.prepare ({ spec.sampleRate, spec.maximumBlockSize, 0 });
+    if (! guard.prepareIfUsable (spec))
         return;
-    }
 
     sampleRate = (float) spec.sampleRate;
 
@@ -67,7 +63,6 @@ void KorrinHiGainPreAmp::prepare (const juce::dsp::ProcessSpec& spec)
     midPeak.prepare (spec);
     bassPeak.prepare (spec);
     resetFilters();
-    guard.prepare (spec);
 }
 
 void KorrinHiGainPreAmp::resetFilters() noexcept

@@ -37,9 +37,6 @@ public:
         first at `gain`, the second and third at `gain` - 10. */
     static float clipStages (float x, float gain) noexcept;
 
-    /** Below this rate the module counts as unprepared and passes the signal on. */
-    static constexpr double minimumSampleRate = 8000.0;
-
     // Written by the knobs (and setParameter) on the message thread, read by
     // the audio thread; made safe where the audio path uses them.
     RelaxedAtomic<float> gain { 63.0f };

@@ -19,6 +19,18 @@ public:
         maximumBlockSize = juce::jmax (1, (int) spec.maximumBlockSize);
     }
 
+    /** The slowest rate at which a module's filters can be set. */
+    static constexpr double minimumSampleRate = 8000.0;
+
+    /** Prepares for the spec and returns true when its rate is usable; otherwise
+        prepares for no channels, so that the module passes the signal on. */
+    bool prepareIfUsable (const juce::dsp::ProcessSpec& spec) noexcept
+    {
+        const auto usable = spec.sampleRate >= minimumSampleRate && spec.numChannels > 0;
+        prepare ({ spec.sampleRate, spec.maximumBlockSize, usable ? spec.numChannels : 0 });
+        return usable;
+    }
+
     int getNumChannels() const noexcept { return numChannels; }
 
     /** Calls process (juce::dsp::AudioBlock<float>) for each chunk; allocates nothing. */

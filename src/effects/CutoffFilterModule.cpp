@@ -21,19 +21,14 @@ CutoffFilterModule::~CutoffFilterModule() = default;
 //==============================================================================
 void CutoffFilterModule::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    // Without a usable rate no filter can be set: the module then passes the signal on.
-    if (! (spec.sampleRate >= minimumSampleRate) || spec.numChannels == 0)
-    {
-        guard.prepare ({ spec.sampleRate, spec.maximumBlockSize, 0 });
+    if (! guard.prepareIfUsable (spec))
         return;
-    }
 
     // One cleared filter state per channel; storage is kept for fewer channels.
     filter.prepare (spec);
     filter.reset();
     sampleRate = (float) spec.sampleRate;
     updateFilters();
-    guard.prepare (spec);
 }
 
 float CutoffFilterModule::usableCutoff() const noexcept

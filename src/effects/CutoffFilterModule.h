@@ -44,9 +44,6 @@ public:
     /** The cutoff the filter runs at: `cutoff` kept below 0.49 times the rate, where the filter stays stable. */
     float usableCutoff() const noexcept;
 
-    /** Below this rate the module counts as unprepared and passes the signal on. */
-    static constexpr double minimumSampleRate = 8000.0;
-
     /** Cutoff frequency in Hz, written by the knob. */
     RelaxedAtomic<float> cutoff { 5000.0f };
 

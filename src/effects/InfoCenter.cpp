@@ -7,13 +7,13 @@
 namespace
 {
 // The maker's site, its social page for the artist, and the pages about the
-// cabinets the program ships.
-const juce::String siteHost = "www.tallowmere.org";
+// cabinets the program ships. Each caption fits its 250 pixel link.
+const juce::String siteHost = "tallowmere.org";
 const juce::String language = "ENG";
 const juce::String artistHandle = "tallowmere_art";
 const juce::String socialHost = "social.tallowmere.org";
 const juce::String irCollectionDomain = "cabinets.tallowmere.org";
-const juce::String irVendorDomain = "shop.tallowmere.org";
+const juce::String irVendorDomain = "tallowmere.org";
 const juce::String irArticleHost = "blog.tallowmere.org";
 
 struct Text
