@@ -19,10 +19,10 @@ inline juce::AudioBuffer<float> whiteNoise (int channels, int samples)
     return noise;
 }
 
-/** A module's process on one 256-sample device block of white noise per
-    iteration; the benchmark's argument is the channel count. */
+/** A module's process on one 256-sample device block of that noise, with as
+    many channels as the benchmark's argument; items are samples. */
 template <typename Module>
-void moduleProcessBlock (benchmark::State& state)
+void processBlock (benchmark::State& state)
 {
     constexpr int blockSize = 256;
     const auto channels = (int) state.range (0);

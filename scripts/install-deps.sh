@@ -10,6 +10,7 @@ packages=(
     libflac-dev libvorbis-dev libogg-dev
     libgtest-dev libbenchmark-dev
     jackd2 jack-tools xvfb x11-apps x11-utils xdotool imagemagick sox
+    sonic-pi-samples
 )
 
 missing=()

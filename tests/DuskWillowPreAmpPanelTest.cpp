@@ -1,18 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "EditorTestSupport.h"
 #include "amps/DuskWillowHiGainPreAmp.h"
 #include "resources/IMAGES.h"
 
 namespace
 {
-/** Stands in for the editor: the panel painted under the module's controls. */
-struct PanelHost : public juce::Component
-{
-    explicit PanelHost (DuskWillowHiGainPreAmp& m) : module (m) { setSize (860, 650); }
-    void paint (juce::Graphics& g) override { module.paintPanel (0, g); }
-    DuskWillowHiGainPreAmp& module;
-};
+using EditorTestSupport::PanelHost;
+using EditorTestSupport::showsPicture;
 
 class PreAmpPanel : public ::testing::Test
 {
@@ -25,33 +20,7 @@ protected:
 
     void TearDown() override { preamp.removeControls (host); }
 
-    juce::Image render() { return host.createComponentSnapshot (host.getLocalBounds(), true, 1.0f); }
-
-    static void save (const juce::Image& image, const juce::String& fileName)
-    {
-        auto file = TestSupport::outputDirectory().getChildFile (fileName);
-        file.deleteFile();
-        juce::FileOutputStream stream (file);
-        juce::PNGImageFormat().writeImageToStream (image, stream);
-    }
-
-    /** True when the render shows the given picture unscaled at the given place. */
-    static bool showsPicture (const juce::Image& render, const char* png, int pngSize, juce::Point<int> at)
-    {
-        const auto picture = juce::ImageCache::getFromMemory (png, pngSize);
-
-        for (int y = 0; y < picture.getHeight(); y += 3)
-            for (int x = 0; x < picture.getWidth(); x += 3)
-            {
-                const auto expected = picture.getPixelAt (x, y);
-                const auto actual = render.getPixelAt (at.x + x, at.y + y);
-
-                if (expected.getAlpha() == 255 && expected.getARGB() != actual.getARGB())
-                    return false;
-            }
-
-        return true;
-    }
+    juce::Image render() { return EditorTestSupport::render (host); }
 
     void dragBandKnob (juce::Slider& knob, double value)
     {
@@ -67,7 +36,7 @@ protected:
 TEST_F (PreAmpPanel, FirstShowingHasEveryControlInPlaceAndSwitchesOn)
 {
     const auto image = render();
-    save (image, "preamp-panel.png");
+    EditorTestSupport::keep (image, "preamp-panel.png");
 
     EXPECT_EQ (host.getNumChildComponents(), 12);
     EXPECT_EQ (preamp.driveSlider.getBounds(), juce::Rectangle<int> (90, 586, 60, 60));
@@ -145,7 +114,7 @@ TEST_F (PreAmpPanel, BandLabelShowsTheBandWhileDraggedAndTurnsRedWhenInverted)
         EXPECT_EQ (preamp.bandLabel.findColour (juce::Label::textColourId), step.colour) << step.text;
     }
 
-    save (render(), "preamp-panel-band-red.png");
+    EditorTestSupport::keep (render(), "preamp-panel-band-red.png");
 
     // Released while inverted: "pre eq" stays red until a later drag finds a proper band.
     preamp.sliderDragEnded (&preamp.preHighPassSlider);
@@ -188,7 +157,7 @@ TEST_F (PreAmpPanel, SwitchesFlipTheirFieldsAndPictures)
     EXPECT_FALSE (preamp.powerSwitch.getState());
 
     const auto image = render();
-    save (image, "preamp-panel-switches-off.png");
+    EditorTestSupport::keep (image, "preamp-panel-switches-off.png");
     EXPECT_TRUE (showsPicture (image, IMAGES::ledOffPng, IMAGES::ledOffPngSize, { 285, 600 }));
     EXPECT_TRUE (showsPicture (image, IMAGES::powerSwitchOffPng, IMAGES::powerSwitchOffPngSize, { 727, 565 }));
 
@@ -219,4 +188,28 @@ TEST_F (PreAmpPanel, ShowsRestoredValuesClampedAndSwitchesFromTheFieldsNextTime)
     EXPECT_FALSE (preamp.powerX2Lamp.getState());
     EXPECT_FALSE (preamp.powerX2Switch.getState());
     EXPECT_FALSE (preamp.powerSwitch.getState());
+}
+
+TEST (PreAmpBackground, ControlPlateEndsInARimAboveTheWindowsBottomEdge)
+{
+    const auto background = juce::ImageCache::getFromMemory (IMAGES::preampBackgroundPng, IMAGES::preampBackgroundPngSize);
+
+    const auto goldPixelsInRow = [&] (int y)
+    {
+        int count = 0;
+
+        for (int x = 0; x < background.getWidth(); ++x)
+        {
+            const auto pixel = background.getPixelAt (x, y);
+            if (pixel.getRed() > 140 && pixel.getRed() - pixel.getBlue() > 40)
+                ++count;
+        }
+
+        return count;
+    };
+
+    EXPECT_GT (goldPixelsInRow (560), 600); // the plate under the captions
+    EXPECT_GT (goldPixelsInRow (644), 300); // still the plate below the knob row
+    EXPECT_EQ (goldPixelsInRow (648), 0);   // the head's tolex below the rim
+    EXPECT_EQ (goldPixelsInRow (649), 0);
 }

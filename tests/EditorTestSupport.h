@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "TestSupport.h"
+#include "core/AudioModule.h"
 
 /** Helpers for tests that drive components without a display. */
 namespace EditorTestSupport
@@ -56,6 +57,31 @@ inline bool sameImages (const juce::Image& a, const juce::Image& b)
         for (int x = 0; x < a.getWidth(); ++x)
             if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
                 return false;
+
+    return true;
+}
+
+/** Stands in for the editor: an 860 by 650 component that paints one module's panel under its controls. */
+struct PanelHost : public juce::Component
+{
+    explicit PanelHost (AudioModule& moduleToShow) : module (moduleToShow) { setSize (860, 650); }
+    void paint (juce::Graphics& g) override { module.paintPanel (0, g); }
+    AudioModule& module;
+};
+
+/** True when the render shows the embedded picture unscaled with its top-left corner at the given place. */
+inline bool showsPicture (const juce::Image& render, const char* png, int pngSize, juce::Point<int> at)
+{
+    const auto picture = juce::ImageCache::getFromMemory (png, pngSize);
+
+    for (int y = 0; y < picture.getHeight(); y += 3)
+        for (int x = 0; x < picture.getWidth(); x += 3)
+        {
+            const auto expected = picture.getPixelAt (x, y);
+
+            if (expected.getAlpha() == 255 && expected.getARGB() != render.getPixelAt (at.x + x, at.y + y).getARGB())
+                return false;
+        }
 
     return true;
 }

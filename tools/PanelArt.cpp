@@ -331,6 +331,10 @@ Image editorChassis()
 }
 
 /** An amp head's front from y 296 down: tolex body, grille and a light control panel. */
+/** The amp head's control plate: its rim ends above the window's bottom edge,
+    so the head's tolex shows below it and the plate reads as a whole. */
+const Rectangle<float> headControlPlate { 40.0f, 548.0f, 780.0f, 99.0f };
+
 Image ampHeadFront (Colour panelTop, Colour panelBottom, int seed)
 {
     Image image (Image::ARGB, 860, 650, true);
@@ -342,7 +346,7 @@ Image ampHeadFront (Colour panelTop, Colour panelBottom, int seed)
     }
     grain (image, { 22, 296, 816, 354 }, 0.35f, seed);
     grilleCloth (image, { 44, 316, 772, 220 }, Colour (0xff2a1410), Colour (0xffa88a5c));
-    brushedMetal (image, { 40.0f, 548.0f, 780.0f, 110.0f }, 6.0f, panelTop, panelBottom, seed + 1);
+    brushedMetal (image, headControlPlate, 6.0f, panelTop, panelBottom, seed + 1);
 
     Graphics g (image);
     piping (g, { 42.0f, 314.0f, 776.0f, 224.0f }, 6.0f, Colour (0xffd8c48a));
@@ -479,10 +483,16 @@ Image preampBackground()
     logoPlate (g, { 430.0f, 426.0f }, 300.0f, 70.0f);
 
     const auto ticks = Colour (0xff2a2210);
-    for (auto b : { Rectangle<int> (90, 586, 60, 60), Rectangle<int> (160, 591, 50, 50), Rectangle<int> (220, 591, 50, 50),
-                    Rectangle<int> (360, 586, 60, 60), Rectangle<int> (430, 586, 60, 60), Rectangle<int> (500, 586, 60, 60),
-                    Rectangle<int> (570, 586, 60, 60), Rectangle<int> (650, 586, 60, 60) })
-        knobSeat (g, b, ticks);
+    {
+        // The knob row sits 4 px above the edge: its lowest ticks stop at the plate's rim.
+        juce::Graphics::ScopedSaveState onThePlate (g);
+        g.reduceClipRegion (headControlPlate.reduced (2.0f).toNearestInt());
+
+        for (auto b : { Rectangle<int> (90, 586, 60, 60), Rectangle<int> (160, 591, 50, 50), Rectangle<int> (220, 591, 50, 50),
+                        Rectangle<int> (360, 586, 60, 60), Rectangle<int> (430, 586, 60, 60), Rectangle<int> (500, 586, 60, 60),
+                        Rectangle<int> (570, 586, 60, 60), Rectangle<int> (650, 586, 60, 60) })
+            knobSeat (g, b, ticks);
+    }
 
     // Input jack at the left end of the panel.
     recess (g, { 50.0f, 600.0f, 28.0f, 28.0f }, 14.0f, Colour (0xff1a1a1a));
@@ -496,8 +506,8 @@ Image preampBackground()
     g.setColour (ticks.withAlpha (0.6f));
     g.drawRoundedRectangle ({ 156.0f, 590.0f, 116.0f, 56.0f }, 6.0f, 1.0f);
     lampBezel (g, 285, 600);
-    recess (g, { 312.0f, 582.0f, 41.0f, 65.0f }, 5.0f, Colour (0xffa08a52));
-    recess (g, { 723.0f, 561.0f, 46.0f, 88.0f }, 6.0f, Colour (0xff141414));
+    recess (g, { 312.0f, 582.0f, 41.0f, 64.0f }, 5.0f, Colour (0xffa08a52));
+    recess (g, { 723.0f, 561.0f, 46.0f, 85.0f }, 6.0f, Colour (0xff141414));
     text (g, "on", { 770.0f, 566.0f, 40.0f, 16.0f }, 13.0f, ticks);
     text (g, "off", { 770.0f, 628.0f, 40.0f, 16.0f }, 13.0f, ticks);
     return image;

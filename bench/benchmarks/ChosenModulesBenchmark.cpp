@@ -5,8 +5,15 @@
 #include "amps/KorrinHiGainPreAmp.h"
 #include "effects/LowPassFilter.h"
 
-// The modules that the chooser adds, on one 256-sample device block per
-// iteration; the argument is the channel count.
-using BenchSupport::moduleProcessBlock;
-BENCHMARK_TEMPLATE (moduleProcessBlock, KorrinHiGainPreAmp)->Arg (1)->Arg (2);
-BENCHMARK_TEMPLATE (moduleProcessBlock, LowPassFilter)->Arg (1)->Arg (2);
+// The modules that the chooser adds, on the preamp benchmark's block (PreAmpBenchmark.cpp).
+static void secondPreAmpProcessBlock (benchmark::State& state)
+{
+    BenchSupport::processBlock<KorrinHiGainPreAmp> (state);
+}
+BENCHMARK (secondPreAmpProcessBlock)->Arg (1)->Arg (2);
+
+static void lowPassProcessBlock (benchmark::State& state)
+{
+    BenchSupport::processBlock<LowPassFilter> (state);
+}
+BENCHMARK (lowPassProcessBlock)->Arg (1)->Arg (2);

@@ -30,6 +30,6 @@ BENCHMARK (diodeClipperSolve)->Arg (1)->Arg (30)->Arg (300);
 // The preamp's process on one 256-sample device block of guitar-level noise.
 static void preAmpProcessBlock (benchmark::State& state)
 {
-    BenchSupport::moduleProcessBlock<DuskWillowHiGainPreAmp> (state);
+    BenchSupport::processBlock<DuskWillowHiGainPreAmp> (state);
 }
 BENCHMARK (preAmpProcessBlock)->Arg (1)->Arg (2);

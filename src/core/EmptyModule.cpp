@@ -4,6 +4,7 @@
 #include "amps/KorrinPowerAmp.h"
 #include "effects/HighPassFilter.h"
 #include "effects/LowPassFilter.h"
+#include "effects/simpleNoiseGate.h"
 #include "resources/IMAGES.h"
 
 namespace
@@ -102,6 +103,7 @@ std::unique_ptr<AudioModule> EmptyModule::createChosenModule() const
     {
         case preampsGroup:  if (preampChoice == 1) return std::make_unique<KorrinHiGainPreAmp>(); break;
         case cabinetsGroup: if (cabinetChoice == 1) return std::make_unique<KorrinPowerAmp>(); break;
+        case modulesGroup:  if (moduleChoice == 1) return std::make_unique<simpleNoiseGate>(); break;
         case filtersGroup:
             if (filterChoice == 1) return std::make_unique<LowPassFilter>();
             if (filterChoice == 2) return std::make_unique<HighPassFilter>();

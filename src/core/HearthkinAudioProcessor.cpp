@@ -4,8 +4,11 @@
 #include "amps/KorrinPowerAmp.h"
 #include "core/EmptyModule.h"
 #include "editor/HearthkinAudioProcessorEditor.h"
-#include "effects/InfoCenter.h"
 #include "editor/HoverButton.h"
+#include "effects/InfoCenter.h"
+#include "effects/Screamer.h"
+#include "effects/Tuner.h"
+#include "effects/simpleNoiseGate.h"
 
 HearthkinAudioProcessor::HearthkinAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -24,6 +27,9 @@ HearthkinAudioProcessor::HearthkinAudioProcessor()
     for (int slot = 0; slot < numModuleSlots; ++slot)
         setSlotModule (slot, new EmptyModule());
 
+    setSlotModule (0, new simpleNoiseGate());
+    setSlotModule (1, new Tuner());
+    setSlotModule (2, new Screamer());
     setSlotModule (3, new DuskWillowHiGainPreAmp());
     setSlotModule (4, new KorrinPowerAmp());
     setSlotModule (7, new InfoCenter());

@@ -4,7 +4,8 @@
 # - a tone on input 2 comes out on both outputs through the default chain and
 #   a tone on input 1 does not come out at all;
 # - the output stays unbroken while the mouse crosses the settings strip;
-# - every slot button shows its panel; screenshots are kept.
+# - every slot button shows its panel; screenshots are kept;
+# - the tuner in slot 1 names the note of a played tone and its pitch.
 #   tests/e2e/run.sh BUILD_DIR
 set -euo pipefail
 
@@ -124,12 +125,35 @@ wait "$play_pid" || fail "jack-play did not finish"
 wait "$record_pid" || fail "jack-record did not finish"
 
 for channel in 0 1; do
-    # The preamp and cabinet shape the tone; its fundamental stays well audible and steady.
+    # The gate lets it through; the overdrive, preamp and cabinet shape it (the
+    # preamp saturates either way: the pedals move the 1 kHz level by 0.03 dB);
+    # its fundamental stays well audible and steady.
     "$check" "$out/out.wav" "$channel" 1000 -30 0 steady || fail "output $channel: the input-2 tone"
     # Nothing at 450 Hz: neither the input-1 tone nor the broadband clicks that
     # a glitch in the chain (a needless re-prepare, a dropout) would leave.
     "$check" "$out/out.wav" "$channel" 450 -200 -70 || fail "output $channel: input 1 or clicks reached the output"
 done
+
+#--- tuner: slot 1 names a played note and its pitch -------------------------------
+# Low E, 82.41 Hz, with ten partials falling as 1/k on input 2 (input 1 silent).
+# The tuner reads 65,536 samples (1.4 s) per block; after 5 s of the tone its
+# read-out must show E and a frequency within 0.1 Hz of the tone's.
+tuner_hz=82.41
+tuner_tones=$(awk -v f="$tuner_hz" 'BEGIN { for (k = 1; k <= 10; ++k) printf "sine %.4f ", k * f }')
+tuner_mix=$(awk 'BEGIN { for (k = 1; k <= 10; ++k) printf "%s%dv%.5f", (k > 1 ? "," : ""), k, 0.2 / k }')
+# shellcheck disable=SC2086
+sox -r 48000 -c 10 -n -b 24 "$work/tuner.wav" synth 8 $tuner_tones remix 0 "$tuner_mix"
+
+move_to $(( 20 + 1 * 102 + 51 )) 161
+xdotool click 1
+move_to 430 640
+JACK_PLAY_CONNECT_TO="$client:in_%d" timeout 30 jack-play "$work/tuner.wav" > "$out/tuner-play.log" 2>&1 &
+tuner_play_pid=$!
+sleep 5
+shoot tuner.png
+wait "$tuner_play_pid" || fail "jack-play did not finish the tuner's tone"
+"$build/tests/TallowmereTunerReadOutCheck" "$out/tuner.png" "$border" $(( HEIGHT - 650 - border )) \
+    "$tuner_hz" 0.1 E "$out" || fail "the tuner's read-out"
 
 kill -0 "$app_pid" 2>/dev/null || { fail "the program died"; cat "$out/app.log"; }
 echo "screenshots: $out/*.png"

@@ -11,6 +11,7 @@
 #include "editor/HoverButton.h"
 #include "effects/HighPassFilter.h"
 #include "effects/LowPassFilter.h"
+#include "effects/simpleNoiseGate.h"
 
 using namespace ChooserTestSupport;
 
@@ -111,6 +112,7 @@ TEST (ModuleChooserWhilePlaying, AddsModulesOfEveryGroupWhileBlocksRun)
     const Choice choices[] {
         { "preamp", 1, 1, holds<KorrinHiGainPreAmp> },
         { "cabinet", 2, 1, holds<KorrinPowerAmp> },
+        { "noise gate", 4, 1, holds<simpleNoiseGate> },
         { "low-pass", 5, 1, holds<LowPassFilter> },
         { "high-pass", 5, 2, holds<HighPassFilter> },
         { "nothing", 5, 0, holds<EmptyModule> },
