@@ -121,6 +121,11 @@ TEST_F (ChooserTest, OffersFiveGroupsAndTheItemsOfThePickedOne)
     // The refill's own notice picks nothing.
     TestSupport::runMessageLoopFor (30);
     EXPECT_EQ (chooser.filterChoice, 0);
+
+    chooser.itemBox.setSelectedId (2, juce::sendNotificationSync);
+    const auto image = EditorTestSupport::render (*editor);
+    EditorTestSupport::keep (image, "module-chooser.png");
+    EXPECT_NE (image.getPixelAt (175, 450), image.getPixelAt (175, 420)); // the lists are drawn
 }
 
 TEST_F (ChooserTest, AddWithNothingPickedKeepsThePlaceholderActiveAndRemovesTheButton)
