@@ -178,6 +178,7 @@ TEST_F (ChooserTest, AddedModuleGetsTheSlotButtonAndTheNextBlock)
     EXPECT_EQ (editor->getAddButton().getParentComponent(), nullptr);
     EXPECT_FLOAT_EQ (highPass->cutoff, 2000.0f); // the knob's start has arrived
 
+    EditorTestSupport::keep (EditorTestSupport::render (*editor), "high-pass-panel.png");
     EXPECT_NEAR (levelThroughProcessor (2000.0), -3.01, 0.1);
     EXPECT_LT (levelThroughProcessor (200.0), -35.0);
 
@@ -187,6 +188,7 @@ TEST_F (ChooserTest, AddedModuleGetsTheSlotButtonAndTheNextBlock)
     pick (chooser, 1, 1);
     add();
 
+    EditorTestSupport::keep (EditorTestSupport::render (*editor), "second-preamp-panel.png");
     auto* button = processor.moduleButtons[5];
     EXPECT_EQ (button->getButtonText(), "preAmp");
     const auto shown = draw (button->getNormalImage());
