@@ -2,8 +2,9 @@
 
 /** Counts the heap allocations that the current thread makes while it is alive.
 
-    The test program replaces the global operator new to count them; other
-    threads (the message loop, background loaders) are not counted.
+    The test program replaces the global operator new (and, outside sanitizer
+    builds, malloc) to count them; other threads (the message loop, background
+    loaders) are not counted.
 */
 class AllocationCounter
 {

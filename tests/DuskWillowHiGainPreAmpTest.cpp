@@ -29,15 +29,6 @@ void processInBlocks (DuskWillowHiGainPreAmp& preamp, juce::AudioBuffer<float>& 
     }
 }
 
-bool allFinite (const juce::AudioBuffer<float>& audio)
-{
-    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
-        for (int i = 0; i < audio.getNumSamples(); ++i)
-            if (! std::isfinite (audio.getSample (channel, i)))
-                return false;
-
-    return true;
-}
 } // namespace
 
 //==============================================================================
@@ -161,7 +152,7 @@ TEST (DuskWillowHiGainPreAmp, StaysFiniteWithAnyRestoredRecordAndLowRates)
             TestSupport::fillSine (audio, channel, 220.0, c.rate, 0.3f);
 
         processInBlocks (preamp, audio);
-        EXPECT_TRUE (allFinite (audio)) << c.what;
+        EXPECT_TRUE (TestSupport::allFinite (audio)) << c.what;
         EXPECT_GT (TestSupport::rms (audio.getReadPointer (0, (int) c.rate / 2), (int) c.rate / 2), 1.0e-6) << c.what;
         EXPECT_LT (TestSupport::rms (audio.getReadPointer (0, (int) c.rate / 2), (int) c.rate / 2), 10.0) << c.what;
     }

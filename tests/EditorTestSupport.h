@@ -48,6 +48,28 @@ inline bool hasPixelNear (const juce::Image& image, juce::Rectangle<int> area, j
     return false;
 }
 
+/** Count of pixels inside an area that differ between two images. */
+inline int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int count = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                ++count;
+
+    return count;
+}
+
+/** A module's panel as paintPanel draws it: background and captions, no controls. */
+inline juce::Image paintedPanel (AudioModule& module)
+{
+    juce::Image image (juce::Image::ARGB, 860, 650, true);
+    juce::Graphics g (image);
+    module.paintPanel (0, g);
+    return image;
+}
+
 inline bool sameImages (const juce::Image& a, const juce::Image& b)
 {
     if (a.getBounds() != b.getBounds())

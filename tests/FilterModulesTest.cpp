@@ -194,7 +194,7 @@ TEST (FilterModules, AKnobTurnReachesTheFilterAtTheNextBlock)
     EXPECT_NEAR (TestSupport::decibels (TestSupport::amplitudeAt (audio.getReadPointer (0, settled), settled, 4000.0, rate) / 0.5), -3.01, 0.05);
 }
 
-TEST (FilterModules, ANewChannelCountGivesFreshClearedFiltersWithoutAllocatingWhenFewer)
+TEST (FilterModules, ANewChannelCountGivesFreshClearedFiltersWithoutAllocating)
 {
     for (const auto lowPass : { true, false })
     {
@@ -221,11 +221,20 @@ TEST (FilterModules, ANewChannelCountGivesFreshClearedFiltersWithoutAllocatingWh
 
         module->cutoffSlider.setValue (100.0, juce::sendNotificationSync); // message thread
 
+        // A channel choice re-prepares on the audio thread, also from one channel to two.
+        auto fresh = make (lowPass);
+        fresh->prepare (specFor (rate, 1));
+
         AllocationCounter counter;
-        module->prepare (specFor (rate, 1)); // re-prepared on the audio thread
-        module->process (audio);
-        module->prepare (specFor (rate, 2));
-        module->process (audio);
+        for (auto* prepared : { module.get(), fresh.get() })
+        {
+            for (const auto channels : { 1, 2 })
+            {
+                prepared->prepare (specFor (rate, channels));
+                prepared->process (audio);
+            }
+        }
+
         EXPECT_EQ (counter.getCount(), 0);
     }
 }

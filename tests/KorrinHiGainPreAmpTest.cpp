@@ -202,30 +202,30 @@ TEST (KorrinHiGainPreAmp, RecoversFromNonFiniteInputAndFields)
     EXPECT_TRUE (std::isnan (preamp.gain.load()));
 }
 
-TEST (KorrinHiGainPreAmp, RepreparesForFewerChannelsAndBackWithoutAllocating)
+TEST (KorrinHiGainPreAmp, RepreparesForEitherChannelChoiceWithoutAllocating)
 {
     KorrinHiGainPreAmp preamp;
-    preamp.prepare (specFor (rate, 2));
+    preamp.prepare (specFor (rate, 1)); // the message thread prepares for the default single input
 
-    juce::AudioBuffer<float> audio (2, blockSize), original;
+    juce::AudioBuffer<float> audio (2, blockSize);
     TestSupport::fillSine (audio, 0, 440.0, rate, 0.3f);
     TestSupport::fillSine (audio, 1, 440.0, rate, 0.3f);
 
+    // A channel choice re-prepares on the audio thread: one channel to two and back.
     AllocationCounter counter;
-    for (int i = 0; i < 5; ++i)
+    for (const auto channels : { 2, 1, 2 })
     {
-        preamp.bassGain = 1.0f + (float) i; // new peak coefficients every block
-        preamp.process (audio);
+        preamp.prepare (specFor (rate, channels));
+
+        for (int i = 0; i < 3; ++i)
+        {
+            preamp.bassGain = 1.0f + (float) i; // new peak coefficients every block
+            preamp.process (audio);
+        }
     }
 
-    // The processor re-prepares on the audio thread when the channel choice changes.
-    preamp.prepare (specFor (rate, 1));
-    TestSupport::fillSine (audio, 1, 440.0, rate, 0.3f);
-    original.makeCopyOf (audio, true);
-    preamp.process (audio);
-    preamp.prepare (specFor (rate, 2));
-    preamp.process (audio);
     EXPECT_EQ (counter.getCount(), 0);
+    EXPECT_TRUE (std::isfinite (audio.getMagnitude (0, blockSize)));
 }
 
 TEST (KorrinHiGainPreAmp, LeavesChannelsItWasNotPreparedForAlone)

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "EditorTestSupport.h"
 #include "PowerAmpTestSupport.h"
 
 using namespace PowerAmpTest;
+using EditorTestSupport::differingPixels;
 
 namespace
 {
@@ -24,19 +26,6 @@ struct ShownPanel
 juce::Image decoded (const char* png, int size)
 {
     return juce::ImageCache::getFromMemory (png, size);
-}
-
-/** Count of pixels inside an area that differ between two images. */
-int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
-{
-    int count = 0;
-
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                ++count;
-
-    return count;
 }
 
 /** True when the render shows, at a point inside a control (given from the

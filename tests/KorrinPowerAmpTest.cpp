@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include "AllocationCounter.h"
+#include "HostileWavFiles.h"
 #include "PowerAmpTestSupport.h"
 #include "core/HearthkinAudioProcessor.h"
 
@@ -144,16 +146,30 @@ TEST (KorrinPowerAmp, CutFiltersShapeAFlatResponse)
     }
 }
 
-TEST (KorrinPowerAmp, MissingUserFileAtPrepareSelectsTheFirstCabinet)
+TEST (KorrinPowerAmp, MissingOrHostileUserFileAtPrepareSelectsTheFirstCabinet)
 {
-    KorrinPowerAmp amp;
-    amp.selectedCabinet = -1;
-    amp.userIRPath = TestSupport::outputDirectory().getChildFile ("gone.wav").getFullPathName();
-    amp.prepare (specFor (44100.0, 2));
+    // As after a record saved on another machine, or naming a file damaged since.
+    const auto hostile = TestSupport::outputDirectory().getChildFile ("hostile-at-prepare.wav");
+    const auto bytes = HostileWavFiles::knownFaults().front().bytes;
+    hostile.replaceWithData (bytes.getData(), bytes.getSize());
 
-    EXPECT_EQ (amp.selectedCabinet.load(), 0);
-    const auto output = impulseResponseOf (amp, 2, 2048, blockSize);
-    EXPECT_LT (largestDifference (output, 0, normalisedResponse (0, 1024), 0), 1.0e-5f);
+    for (const auto& file : { TestSupport::outputDirectory().getChildFile ("gone.wav"), hostile })
+    {
+        SCOPED_TRACE (file.getFileName());
+        KorrinPowerAmp amp;
+        amp.selectedCabinet = -1;
+        amp.userIRPath = file.getFullPathName();
+        amp.prepare (specFor (44100.0, 2));
+
+        ASSERT_TRUE (userFileChecked (amp));
+        EXPECT_EQ (amp.selectedCabinet.load(), 0);
+
+        // Cabinet 0 plays while the file is checked, and is loaded again once it is refused.
+        playSilenceFor (amp, 300, 2, blockSize);
+        ASSERT_TRUE (settle (amp, 1024, 2, blockSize, 44100.0));
+        const auto output = impulseResponseOf (amp, 2, 2048, blockSize);
+        EXPECT_LT (largestDifference (output, 0, normalisedResponse (0, 1024), 0), 1.0e-5f);
+    }
 }
 
 TEST (KorrinPowerAmp, UnusableUserFilesPlayTheFirstCabinet)
@@ -187,6 +203,7 @@ TEST (KorrinPowerAmp, UnusableUserFilesPlayTheFirstCabinet)
         ASSERT_TRUE (fixture.ready);
 
         amp.useUserFile (file);
+        ASSERT_TRUE (userFileChecked (amp));
         EXPECT_EQ (amp.selectedCabinet.load(), 0);
         ASSERT_TRUE (settle (amp, 1024, 2, blockSize, 44100.0));
 
@@ -243,7 +260,7 @@ TEST (KorrinPowerAmp, NewLengthActsOnlyAtTheNextLoad)
     EXPECT_TRUE (settle (amp, 2000, 2, blockSize, 44100.0));
 }
 
-TEST (KorrinPowerAmp, PrepareRebuildsTheEngineOnlyForANewSpec)
+TEST (KorrinPowerAmp, PrepareRebuildsTheEngineOnlyForANewRateOrBlockSize)
 {
     KorrinPowerAmp amp;
     amp.prepare (specFor (44100.0, 2));
@@ -262,19 +279,26 @@ TEST (KorrinPowerAmp, PrepareRebuildsTheEngineOnlyForANewSpec)
     EXPECT_EQ (amp.convolution.getCurrentIRSize(), 512);
     EXPECT_TRUE (settle (amp, 700, 2, blockSize, 44100.0));
 
-    // A new channel count on the audio thread rebuilds the engine with the
-    // response it holds and leaves the reload to the convolution's own thread.
+    // Another channel count on the audio thread: the engine, built for two
+    // channels, stays; the reload goes to the convolution's own thread.
     amp.irLength = 600;
-    audioThread = std::thread ([&] { amp.prepare (specFor (44100.0, 1)); });
+    int allocations = -1;
+    audioThread = std::thread ([&]
+    {
+        const AllocationCounter counter;
+        amp.prepare (specFor (44100.0, 1));
+        allocations = counter.getCount();
+    });
     audioThread.join();
+    EXPECT_EQ (allocations, 0);
     EXPECT_EQ (amp.convolution.getCurrentIRSize(), 700);
     EXPECT_TRUE (settle (amp, 600, 1, blockSize, 44100.0));
 
-    // On the message thread the engine is built at once, with the new response.
+    // On the message thread a new block size builds the engine at once, with the new response.
     amp.irLength = 700;
-    amp.prepare (specFor (44100.0, 2));
+    amp.prepare ({ 44100.0, 128, 2 });
     EXPECT_EQ (amp.convolution.getCurrentIRSize(), 700);
-    const auto output = impulseResponseOf (amp, 2, 1024, blockSize);
+    const auto output = impulseResponseOf (amp, 2, 1024, 128);
     EXPECT_LT (largestDifference (output, 1, normalisedResponse (0, 700), 1), 1.0e-5f);
 }
 

@@ -8,6 +8,8 @@
 #include "editor/HoverButton.h"
 #include "effects/HighPassFilter.h"
 #include "effects/LowPassFilter.h"
+#include "effects/SimpleReverb.h"
+#include "effects/simpleNoiseGate.h"
 #include "resources/IMAGES.h"
 
 using namespace ChooserTestSupport;
@@ -210,13 +212,38 @@ TEST_F (ChooserTest, AddWhereTheShownSlotNoLongerHoldsAPlaceholderOnlyRemovesThe
     EXPECT_EQ (processor.putModuleIntoSlot (8, nullptr), nullptr); // no such slot: nothing happens
 }
 
-TEST_F (ChooserTest, CabinetPickBuildsAPowerAmpOfItsOwn)
+TEST_F (ChooserTest, EveryItemAddsItsOwnModule)
 {
-    pick (placeholder(), 2, 1);
-    add();
+    struct Case
+    {
+        int group, item;
+        const char* what;
+        std::function<bool (AudioModule*)> isExpected;
+        bool startsBypassed;
+    };
 
-    auto* cabinet = dynamic_cast<KorrinPowerAmp*> (processor.modules[slot]);
-    ASSERT_NE (cabinet, nullptr);
-    EXPECT_TRUE (cabinet->active);
-    EXPECT_EQ (processor.moduleButtons[slot]->getButtonText(), cabinet->name);
+    const auto holds = [] (auto* typed) { return [] (AudioModule* m) { return dynamic_cast<decltype (typed)> (m) != nullptr; }; };
+    const Case cases[] {
+        { 1, 1, "preamp", holds ((KorrinHiGainPreAmp*) nullptr), false },
+        { 2, 1, "cabinet", holds ((KorrinPowerAmp*) nullptr), false },
+        { 3, 1, "reverb", holds ((SimpleReverb*) nullptr), true },
+        { 4, 1, "noise gate", holds ((simpleNoiseGate*) nullptr), false },
+        { 5, 1, "low-pass", holds ((LowPassFilter*) nullptr), false },
+        { 5, 2, "high-pass", holds ((HighPassFilter*) nullptr), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto& chooser = putPlaceholder (processor, slot);
+        clickSlot (slot);
+        pick (chooser, c.group, c.item);
+        add();
+
+        auto* module = processor.modules[slot];
+        ASSERT_TRUE (c.isExpected (module));
+        EXPECT_TRUE (module->active);
+        EXPECT_EQ (module->bypassed.load(), c.startsBypassed);
+        EXPECT_EQ (processor.moduleButtons[slot]->getButtonText(), module->name);
+    }
 }

@@ -66,6 +66,38 @@ inline bool settle (KorrinPowerAmp& amp, int irSize, int channels, int blockSize
     return true;
 }
 
+/** Waits until the amp's loader thread has checked the user file it was
+    given; false when that takes longer than the given time. */
+inline bool userFileChecked (const KorrinPowerAmp& amp, int milliseconds = 1000)
+{
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + milliseconds;
+
+    while (amp.isCheckingUserFile())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > deadline)
+            return false;
+
+        juce::Thread::sleep (1);
+    }
+
+    return true;
+}
+
+/** Processes silence for a while, so that a reload of the response already
+    playing (which does not change its size) arrives and fades in. */
+inline void playSilenceFor (KorrinPowerAmp& amp, int milliseconds, int channels, int blockSize)
+{
+    juce::AudioBuffer<float> silence (channels, blockSize);
+    const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
+
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+    {
+        silence.clear();
+        amp.process (silence);
+        juce::Thread::sleep (2);
+    }
+}
+
 /** The first samples of the amp's answer to a unit impulse on every channel. */
 inline juce::AudioBuffer<float> impulseResponseOf (KorrinPowerAmp& amp, int channels, int numSamples, int blockSize)
 {

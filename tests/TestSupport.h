@@ -40,6 +40,41 @@ inline double amplitudeAt (const float* samples, int numSamples, double frequenc
     return 2.0 * std::sqrt (juce::jmax (0.0, power)) / numSamples;
 }
 
+/** A unit impulse at one sample of every channel, silence elsewhere. */
+inline juce::AudioBuffer<float> impulse (int channels, int numSamples, int at = 0)
+{
+    juce::AudioBuffer<float> signal (channels, numSamples);
+    signal.clear();
+
+    for (int channel = 0; channel < channels; ++channel)
+        signal.setSample (channel, at, 1.0f);
+
+    return signal;
+}
+
+/** Processes a signal in place through a module's process(), in blocks of the given size. */
+template <typename Module>
+void processInBlocks (Module& module, juce::AudioBuffer<float>& signal, int blockSize)
+{
+    for (int start = 0; start < signal.getNumSamples(); start += blockSize)
+    {
+        juce::AudioBuffer<float> block (signal.getArrayOfWritePointers(), signal.getNumChannels(), start,
+                                        juce::jmin (blockSize, signal.getNumSamples() - start));
+        module.process (block);
+    }
+}
+
+/** True when no sample of the buffer is NaN or infinite. */
+inline bool allFinite (const juce::AudioBuffer<float>& buffer)
+{
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (buffer.getSample (channel, i)))
+                return false;
+
+    return true;
+}
+
 inline double decibels (double gain) { return 20.0 * std::log10 (juce::jmax (gain, 1.0e-12)); }
 
 inline double rms (const float* samples, int numSamples)

@@ -59,13 +59,17 @@ void DuskWillowHiGainPreAmp::prepare (const juce::dsp::ProcessSpec& spec)
 
     sampleRate = (float) spec.sampleRate;
 
-    // Preparing again for the same channel count allocates nothing, so a
-    // re-preparation on the audio thread stays allocation-free.
+    // The filters keep room for stereo (or more, once asked for): preparing
+    // again for the same room allocates nothing, so the re-preparation that a
+    // channel choice makes on the audio thread stays allocation-free.
+    filterChannels = juce::jmax (filterChannels, spec.numChannels, (juce::uint32) 2);
+    const juce::dsp::ProcessSpec filterSpec { spec.sampleRate, spec.maximumBlockSize, filterChannels };
+
     for (auto* filter : { &preLowPass, &preHighPass, &outputLowPass })
-        filter->prepare (spec);
+        filter->prepare (filterSpec);
 
     for (auto* filter : { &midPeak, &bassPeak, &noisePeak, &clarityPeak })
-        filter->prepare (spec);
+        filter->prepare (filterSpec);
 
     updateFilters();
 

@@ -51,8 +51,8 @@ public:
     /** Both clipper stages on one sample after the pre-filter band. */
     static float clipStages (float x, float drive, bool powerX2) noexcept;
 
-    /** Below this rate no filter can be set; the module then passes the signal on. */
-    static constexpr double minimumSampleRate = 10.0;
+    /** Below this rate the module is unprepared and passes the signal on. */
+    static constexpr double minimumSampleRate = 8000.0;
 
     // Written by the panel and by a restored record on the message thread, read by
     // the audio thread; kept as written and made safe where the audio path uses them.
@@ -87,6 +87,10 @@ private:
     PeakFilter midPeak, bassPeak, noisePeak, clarityPeak;
     SvfFilter outputLowPass;
     ChannelGuard guard;
+
+    /** The channels the filters hold state for: at least two, and never fewer
+        than at an earlier prepare. */
+    juce::uint32 filterChannels = 0;
 
 public:
     AudioModule::defaultLookAndFeel lookAndFeel;

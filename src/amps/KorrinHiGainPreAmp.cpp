@@ -54,14 +54,15 @@ void KorrinHiGainPreAmp::prepare (const juce::dsp::ProcessSpec& spec)
         return;
 
     sampleRate = (float) spec.sampleRate;
+    const auto filterSpec = guard.filterSpecFor (spec);
 
     for (auto* filter : { &preLowPass, &preHighPass, &outputLowPass })
-        filter->prepare (spec);
+        filter->prepare (filterSpec);
 
     // The peak coefficients get their order before the peak filters are sized for it.
     updateFilters();
-    midPeak.prepare (spec);
-    bassPeak.prepare (spec);
+    midPeak.prepare (filterSpec);
+    bassPeak.prepare (filterSpec);
     resetFilters();
 }
 

@@ -38,51 +38,75 @@ KorrinPowerAmp::~KorrinPowerAmp() = default;
 //==============================================================================
 void KorrinPowerAmp::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    // Only the message thread may look at the path and the file. A prepare on
-    // the audio thread repeats the last load with the current length instead.
+    // No filter or resampler works at a rate this low (at 0 Hz the resampling
+    // never ends), and no device runs above the highest, where the resampled
+    // response would take gigabytes: the module stays unprepared and passes
+    // the signal on.
+    if (! (spec.sampleRate >= minimumSampleRate && spec.sampleRate <= maximumSampleRate) || spec.numChannels == 0)
+    {
+        guard.prepare ({ spec.sampleRate, spec.maximumBlockSize, 0 });
+        return;
+    }
+
+    // Only the message thread may look at the path. A prepare on the audio
+    // thread repeats the last load with the current length instead.
     const auto onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
 
     if (onMessageThread)
         loadImpulseResponse();
     else
-        reloadRequested = true;
+        requestRepeatedLoad();
 
-    if (preparedSpec == spec)
+    const juce::dsp::ProcessSpec channelSpec { spec.sampleRate, spec.maximumBlockSize, juce::jmin (spec.numChannels, (juce::uint32) 2) };
+
+    if (engineFits (spec, onMessageThread))
     {
-        // Rebuilding the engine would allocate and read files on this thread
-        // for nothing: the load and the filter reset wait for the next block.
-        filterResetRequested = true;
+        // Rebuilding would allocate for nothing: the state is cleared at the
+        // next block. The same spec again writes nothing process() reads.
+        if (guard.getNumChannels() != (int) channelSpec.numChannels
+            || guard.getMaximumBlockSize() != (int) juce::jmax (channelSpec.maximumBlockSize, (juce::uint32) 1))
+            guard.prepare (channelSpec);
+
+        stateResetRequested = true;
         return;
     }
 
-    const auto firstPrepare = ! preparedSpec.has_value();
-    preparedSpec = spec;
-    sampleRate = juce::jmax (1, (int) spec.sampleRate);
+    const auto firstPrepare = ! engineSpec.has_value();
+    engineSpec = juce::dsp::ProcessSpec { spec.sampleRate, juce::jmax (spec.maximumBlockSize, (juce::uint32) 1), 2 };
+    sampleRate = (int) spec.sampleRate;
 
-    const auto channels = juce::jmin (spec.numChannels, (juce::uint32) 2);
-    guard.prepare ({ spec.sampleRate, spec.maximumBlockSize, channels });
+    // The first load is queued before the engine is built, so the engine
+    // starts with a response: the convolution's default would pass the signal
+    // dry and un-normalised, about 18 dB louder. While a user file is still
+    // being checked, cabinet 0 plays until it arrives. Building the engine
+    // carries out queued loads on this thread; on the audio thread the engine
+    // is rebuilt from the response it holds, and the reload is left to the
+    // convolution's own thread from the next block on.
+    if ((firstPrepare || onMessageThread) && ! applyPendingLoad() && firstPrepare)
+        startCabinetLoad (0, usableLength (irLength));
 
-    juce::dsp::ProcessSpec engineSpec { spec.sampleRate,
-                                        juce::jmax (spec.maximumBlockSize, (juce::uint32) 1),
-                                        juce::jmax (channels, (juce::uint32) 1) };
-
-    // The first load is queued before the engine is built, so the engine starts
-    // with the response: the convolution's default would pass the signal dry
-    // and un-normalised, about 18 dB louder. Building the engine carries out
-    // queued loads on this thread; on the audio thread the engine is rebuilt
-    // from the response it holds, and the reload (which may read a file) is
-    // left to the convolution's own thread from the next block on.
-    if (firstPrepare || onMessageThread)
-        applyPendingLoad();
-
-    convolution.prepare (engineSpec);
+    convolution.prepare (*engineSpec);
 
     // The filters run at the integer part of the rate.
-    engineSpec.sampleRate = (double) sampleRate;
-    highCutFilter.prepare (engineSpec);
-    lowCutFilter.prepare (engineSpec);
-    filterResetRequested = false;
+    auto filterSpec = *engineSpec;
+    filterSpec.sampleRate = (double) sampleRate;
+    highCutFilter.prepare (filterSpec);
+    lowCutFilter.prepare (filterSpec);
+    stateResetRequested = false;
     updateFilters();
+
+    guard.prepare (channelSpec);
+}
+
+bool KorrinPowerAmp::engineFits (const juce::dsp::ProcessSpec& spec, bool onMessageThread) const noexcept
+{
+    if (! engineSpec.has_value() || (float) engineSpec->sampleRate != (float) spec.sampleRate)
+        return false;
+
+    // A smaller block works with the engine built for a larger one, at the
+    // larger one's cost: worth it only where rebuilding is not allowed.
+    const auto blockSize = juce::jmax (spec.maximumBlockSize, (juce::uint32) 1);
+    return onMessageThread ? blockSize == engineSpec->maximumBlockSize : blockSize <= engineSpec->maximumBlockSize;
 }
 
 void KorrinPowerAmp::process (juce::AudioBuffer<float>& buffer)
@@ -107,23 +131,79 @@ void KorrinPowerAmp::process (juce::AudioBuffer<float>& buffer)
     });
 }
 
-void KorrinPowerAmp::applyPendingLoad()
+bool KorrinPowerAmp::applyPendingLoad()
 {
-    if (loadRequests.take())
+    // Requests from the panel, repeats from a re-prepare and results of the
+    // loader thread are numbered in the order they were asked for: only the
+    // newest is started, and an older one arriving late is dropped.
+    enum class Source { none, cabinet, repeatedCabinet, userFile };
+    auto source = Source::none;
+    auto newest = appliedSequence;
+
+    if (loadRequests.take() && loadRequests.readSlot().sequence > newest)
     {
-        reloadRequested = false;
-        startLoad (loadRequests.readSlot());
+        source = Source::cabinet;
+        newest = loadRequests.readSlot().sequence;
     }
-    else if (reloadRequested.exchange (false))
+
+    if (const auto sequence = repeatedCabinetLoad.exchange (0); sequence > newest)
     {
-        repeatLastLoad();
+        source = Source::repeatedCabinet;
+        newest = sequence;
     }
+
+    if (userFileLoader.takeResult() && userFileLoader.result().sequence > newest)
+    {
+        source = Source::userFile;
+        newest = userFileLoader.result().sequence;
+    }
+
+    switch (source)
+    {
+        case Source::cabinet:
+            startCabinetLoad (loadRequests.readSlot().cabinet, loadRequests.readSlot().length);
+            break;
+
+        case Source::repeatedCabinet:
+        {
+            auto cabinet = selectedCabinet.load();
+
+            if (! juce::isPositiveAndBelow (cabinet, numCabinets))
+            {
+                selectedCabinet.compareExchange (cabinet, 0);
+                cabinet = 0;
+            }
+
+            startCabinetLoad (cabinet, usableLength (irLength));
+            break;
+        }
+
+        case Source::userFile:
+        {
+            auto& result = userFileLoader.result();
+
+            // A refused file plays the first cabinet.
+            if (result.response.has_value())
+                startUserFileLoad (*result.response);
+            else
+                startCabinetLoad (0, result.length);
+
+            break;
+        }
+
+        case Source::none:
+            return false;
+    }
+
+    appliedSequence = newest;
+    return true;
 }
 
 void KorrinPowerAmp::applyPendingFilterChanges()
 {
-    if (filterResetRequested.exchange (false))
+    if (stateResetRequested.exchange (false))
     {
+        convolution.reset();
         highCutFilter.reset();
         lowCutFilter.reset();
         updateFilters();
@@ -144,10 +224,52 @@ void KorrinPowerAmp::updateFilters()
 }
 
 //==============================================================================
+juce::uint32 KorrinPowerAmp::newSequence() noexcept
+{
+    return requestCounter.fetch_add (1) + 1;
+}
+
 void KorrinPowerAmp::loadImpulseResponse()
 {
-    loadRequests.writeSlot() = checkedSource();
+    const auto length = usableLength (irLength);
+    const auto sequence = newSequence();
+    auto cabinet = selectedCabinet.load();
+
+    // The file itself is looked at only on the loader's thread.
+    if (cabinet == -1 && juce::File::isAbsolutePath (userIRPath))
+    {
+        userFileLoader.load (juce::File (userIRPath), length, sequence);
+        return;
+    }
+
+    // An empty path, or an index from a foreign record, plays the first
+    // cabinet rather than nothing or a dry signal.
+    if (! juce::isPositiveAndBelow (cabinet, numCabinets))
+    {
+        cabinet = 0;
+        selectedCabinet = 0;
+    }
+
+    loadRequests.writeSlot() = { cabinet, length, sequence };
     loadRequests.publish();
+}
+
+void KorrinPowerAmp::requestRepeatedLoad() noexcept
+{
+    if (selectedCabinet == -1)
+        userFileLoader.repeat (usableLength (irLength), newSequence());
+    else
+        repeatedCabinetLoad = newSequence();
+}
+
+void KorrinPowerAmp::fallBackToFirstCabinet (juce::uint32 sequence) noexcept
+{
+    // Only while the refused file is still the latest choice: a cabinet or
+    // another file chosen meanwhile stays.
+    auto expected = -1;
+
+    if (sequence == requestCounter.load())
+        selectedCabinet.compareExchange (expected, 0);
 }
 
 void KorrinPowerAmp::useUserFile (const juce::File& file)
@@ -160,87 +282,30 @@ void KorrinPowerAmp::useUserFile (const juce::File& file)
         button.deselect();
 }
 
-KorrinPowerAmp::LoadRequest KorrinPowerAmp::checkedSource()
-{
-    const auto length = usableLength (irLength);
-    const auto cabinet = selectedCabinet.load();
-
-    if (juce::isPositiveAndBelow (cabinet, numCabinets))
-        return { cabinet, {}, length };
-
-    if (cabinet == -1 && juce::File::isAbsolutePath (userIRPath))
-    {
-        const juce::File file (userIRPath);
-
-        if (holdsAudio (file))
-            return { -1, file, length };
-    }
-
-    // A file that is gone or holds no audio, or an index from a foreign
-    // record, plays the first cabinet rather than nothing or a dry signal.
-    selectedCabinet = 0;
-    return { 0, {}, length };
-}
-
-bool KorrinPowerAmp::holdsAudio (const juce::File& file)
-{
-    if (! file.existsAsFile())
-        return false;
-
-    // The same formats the convolution reads the file with.
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-
-    return reader != nullptr && reader->numChannels > 0 && reader->lengthInSamples > 0;
-}
-
 int KorrinPowerAmp::usableLength (int length) noexcept
 {
     return juce::jlimit (minimumLength, maximumLength, length);
 }
 
-void KorrinPowerAmp::startLoad (const LoadRequest& request)
+void KorrinPowerAmp::startCabinetLoad (int cabinet, int length)
 {
-    // Both calls only queue work (wait-free); the file is read on the
-    // convolution's own thread, and the new response fades in once ready.
-    if (request.cabinet == -1)
-    {
-        convolution.loadImpulseResponse (request.file, Convolution::Stereo::yes, Convolution::Trim::no,
-                                         (size_t) request.length, Convolution::Normalise::yes);
-    }
-    else
-    {
-        const auto& ir = cabinetIrTable[(size_t) request.cabinet];
+    // Both calls only queue work (wait-free); the response is prepared on the
+    // convolution's own thread and fades in once ready.
+    const auto& ir = cabinetIrTable[(size_t) cabinet];
 
-        if (ir.data != nullptr)
-            convolution.loadImpulseResponse (ir.data, (size_t) ir.size, Convolution::Stereo::yes, Convolution::Trim::no,
-                                             (size_t) request.length, Convolution::Normalise::yes);
-    }
+    if (ir.data != nullptr)
+        convolution.loadImpulseResponse (ir.data, (size_t) ir.size, Convolution::Stereo::yes, Convolution::Trim::no,
+                                         (size_t) length, Convolution::Normalise::yes);
 
     convolution.reset();
 }
 
-void KorrinPowerAmp::repeatLastLoad()
+void KorrinPowerAmp::startUserFileLoad (ImpulseResponseFile::Response& response)
 {
-    auto& request = loadRequests.readSlot();
-    request.length = usableLength (irLength);
-
-    auto cabinet = selectedCabinet.load();
-
-    if (juce::isPositiveAndBelow (cabinet, numCabinets))
-    {
-        request.cabinet = cabinet;
-    }
-    else if (cabinet != -1)
-    {
-        selectedCabinet.compareExchange (cabinet, 0);
-        request.cabinet = 0;
-    }
-
-    // A user file keeps the one checked when it was chosen: its path may be
-    // read and the file checked only on the message thread.
-    startLoad (request);
+    // The samples move on without a copy; the convolution's thread frees them.
+    convolution.loadImpulseResponse (std::move (response.samples), response.sampleRate,
+                                     Convolution::Stereo::yes, Convolution::Trim::no, Convolution::Normalise::yes);
+    convolution.reset();
 }
 
 //==============================================================================

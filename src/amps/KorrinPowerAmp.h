@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "amps/ImpulseResponseLoader.h"
 #include "core/AudioModule.h"
 #include "core/ChannelGuard.h"
 #include "core/RelaxedAtomic.h"
@@ -15,10 +16,12 @@
     a switchable low-pass (high cut) and high-pass (low cut).
 
     Threads: the panel and the saved state write the fields on the message
-    thread. A new impulse response is described there (the user file checked
-    there too) and handed to the audio thread, which starts the convolution's
-    load and reset at the start of its next block; the convolution then reads
-    and prepares the response on its own background thread. The audio thread
+    thread. A cabinet is handed to the audio thread as a request; a user file
+    goes to a loader thread of its own, which checks and reads it and hands
+    the samples (or its refusal, which selects cabinet 0) to the audio thread.
+    The audio thread starts the convolution's load and reset at the start of
+    its next block; the convolution prepares the response on its own
+    background thread and never reads a user file itself. The audio thread
     follows the cut frequencies by itself, so nothing but the audio thread (or
     a prepare that the processor keeps apart from processing) ever calls the
     convolution or the filters.
@@ -96,10 +99,15 @@ public:
     //==============================================================================
     void process (juce::AudioBuffer<float>& buffer) override;
 
-    /** Loads the current response again. With the spec of the last prepare it
-        only raises requests, so it may run beside process(); with a new spec it
-        rebuilds the engine and the filters and must not overlap process(), as
-        the processor ensures. */
+    /** Loads the current response again. Below 8 kHz (or above 768 kHz)
+        the module is unprepared and passes the signal on. The engine and the
+        filters are built for two channels whatever the spec's count. With the
+        spec of the last prepare it only raises requests, so it may run beside
+        process(); for another channel choice (same rate, no larger block) it
+        also narrows or widens what it processes, allocating, reading and
+        waiting on nothing, as a re-prepare on the audio thread must.
+        Otherwise it rebuilds the engine and the filters and must not overlap
+        process(), as the processor ensures. */
     void prepare (const juce::dsp::ProcessSpec& spec) override;
     void reset() override {}
     void setParameter (int, float) override {}
@@ -111,10 +119,14 @@ public:
     void buttonClicked (juce::Button* button) override;
     void sliderValueChanged (juce::Slider* slider) override;
 
-    /** Message thread: hands the response of `selectedCabinet` (or the user
-        file) at `irLength` to the audio thread. A user file that is missing
-        or holds no audio, and an index outside the table, select cabinet 0. */
+    /** Message thread: hands the response of `selectedCabinet` at `irLength`
+        to the audio thread, or the user file to the loader thread, which
+        checks it there. A user file that is missing or holds no usable audio,
+        and an index outside the table, select and play cabinet 0. */
     void loadImpulseResponse();
+
+    /** True while a user file is being checked and read. */
+    bool isCheckingUserFile() const noexcept { return userFileLoader.isBusy(); }
 
     /** Message thread: makes the user file the source and loads it, as a file
         from the dialog or a drop does. */
@@ -166,37 +178,49 @@ public:
     RelaxedAtomic<float> lowCutHz { 300.0f };
     RelaxedAtomic<float> highCutHz { 6000.0f };
 
+    static constexpr double minimumSampleRate = 8000.0;
+    static constexpr double maximumSampleRate = 768000.0;
+
 private:
-    /** A response to load: a cabinet of the table, or a user file already checked. */
+    /** A cabinet to load, numbered in the order of all requests. */
     struct LoadRequest
     {
         int cabinet = 0;
-        juce::File file;
         int length = 1024;
+        juce::uint32 sequence = 0;
     };
 
-    LoadRequest checkedSource();
-    void startLoad (const LoadRequest& request);
-    void repeatLastLoad();
-    void applyPendingLoad();
+    bool engineFits (const juce::dsp::ProcessSpec& spec, bool onMessageThread) const noexcept;
+    void requestRepeatedLoad() noexcept;
+    juce::uint32 newSequence() noexcept;
+    void fallBackToFirstCabinet (juce::uint32 sequence) noexcept;
+    bool applyPendingLoad();
+    void startCabinetLoad (int cabinet, int length);
+    void startUserFileLoad (ImpulseResponseFile::Response& response);
     void applyPendingFilterChanges();
     void buildCabinetGrid();
     void showFileDialog();
     void selectCabinetButton (int index);
 
     static int usableLength (int length) noexcept;
-    static bool holdsAudio (const juce::File& file);
 
     ChannelGuard guard;
-    std::optional<juce::dsp::ProcessSpec> preparedSpec;
+
+    /** What the convolution engine and the filters were last built for (two channels). */
+    std::optional<juce::dsp::ProcessSpec> engineSpec;
 
     TripleBuffer<LoadRequest> loadRequests;
-    RelaxedAtomic<bool> reloadRequested { false };
-    RelaxedAtomic<bool> filterResetRequested { false };
+    std::atomic<juce::uint32> requestCounter { 0 };
+    std::atomic<juce::uint32> repeatedCabinetLoad { 0 };
+    juce::uint32 appliedSequence = 0;
+    RelaxedAtomic<bool> stateResetRequested { false };
     float appliedLowCutHz = 0.0f;
     float appliedHighCutHz = 0.0f;
 
     std::unique_ptr<juce::FileChooser> fileChooser;
+
+    // Last, so that it stops calling back before anything it calls back into goes.
+    ImpulseResponseLoader userFileLoader { [this] (juce::uint32 sequence) { fallBackToFirstCabinet (sequence); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorrinPowerAmp)
 };

@@ -1,20 +1,6 @@
 #include "amps/KorrinPowerAmp.h"
 
-#include "editor/EmbeddedFont.h"
-
-namespace
-{
-/** The picture of a cabinet or file button, stretched over its whole area, and its caption. */
-void paintPictureButton (juce::Graphics& g, juce::Component& button, bool hovered, const juce::String& text)
-{
-    const auto picture = hovered ? juce::ImageCache::getFromMemory (IMAGES::buttonHoverPng, IMAGES::buttonHoverPngSize)
-                                 : juce::ImageCache::getFromMemory (IMAGES::buttonNormalPng, IMAGES::buttonNormalPngSize);
-    g.drawImage (picture, button.getLocalBounds().toFloat());
-
-    g.setFont (getEmbeddedFont().withHeight (20.0f));
-    g.drawFittedText (text, button.getLocalBounds().reduced (4), juce::Justification::centred, 5, 0.0f);
-}
-} // namespace
+#include "editor/PanelControls.h"
 
 KorrinPowerAmp::CabButton::CabButton()
     : juce::TextButton (juce::String())
@@ -37,7 +23,9 @@ void KorrinPowerAmp::CabButton::mouseExit (const juce::MouseEvent&)
 
 void KorrinPowerAmp::CabButton::paintButton (juce::Graphics& g, bool, bool)
 {
-    paintPictureButton (g, *this, hovered, getButtonText());
+    const auto picture = hovered ? juce::ImageCache::getFromMemory (IMAGES::buttonHoverPng, IMAGES::buttonHoverPngSize)
+                                 : juce::ImageCache::getFromMemory (IMAGES::buttonNormalPng, IMAGES::buttonNormalPngSize);
+    PanelControls::paintPictureButton (g, *this, picture, getButtonText());
 }
 
 void KorrinPowerAmp::CabButton::select (int length)

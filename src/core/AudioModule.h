@@ -33,6 +33,14 @@ public:
     virtual void addControls (juce::Component& editor) = 0;
     virtual void removeControls (juce::Component& editor) = 0;
 
+    /** Whether a module can run at a sample rate: from 8 kHz to 768 kHz (the
+        highest rate audio interfaces offer). At any other rate, NaN included,
+        a module stays unprepared and passes the signal on. */
+    static constexpr bool isUsableSampleRate (double rate) noexcept
+    {
+        return rate >= 8000.0 && rate <= 768000.0;
+    }
+
     /** Skips process() while true; the module's on/off switch flips it. */
     RelaxedAtomic<bool> bypassed { false };
 

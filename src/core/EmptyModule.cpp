@@ -4,6 +4,7 @@
 #include "amps/KorrinPowerAmp.h"
 #include "effects/HighPassFilter.h"
 #include "effects/LowPassFilter.h"
+#include "effects/SimpleReverb.h"
 #include "effects/simpleNoiseGate.h"
 #include "resources/IMAGES.h"
 
@@ -103,6 +104,7 @@ std::unique_ptr<AudioModule> EmptyModule::createChosenModule() const
     {
         case preampsGroup:  if (preampChoice == 1) return std::make_unique<KorrinHiGainPreAmp>(); break;
         case cabinetsGroup: if (cabinetChoice == 1) return std::make_unique<KorrinPowerAmp>(); break;
+        case effectsGroup:  if (effectChoice == 1) return std::make_unique<SimpleReverb>(); break;
         case modulesGroup:  if (moduleChoice == 1) return std::make_unique<simpleNoiseGate>(); break;
         case filtersGroup:
             if (filterChoice == 1) return std::make_unique<LowPassFilter>();

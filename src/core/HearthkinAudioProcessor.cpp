@@ -3,10 +3,13 @@
 #include "amps/DuskWillowHiGainPreAmp.h"
 #include "amps/KorrinPowerAmp.h"
 #include "core/EmptyModule.h"
+#include "core/FiniteSamples.h"
 #include "editor/HearthkinAudioProcessorEditor.h"
 #include "editor/HoverButton.h"
+#include "effects/Delay.h"
 #include "effects/InfoCenter.h"
 #include "effects/Screamer.h"
+#include "effects/SimpleReverb.h"
 #include "effects/Tuner.h"
 #include "effects/simpleNoiseGate.h"
 
@@ -32,6 +35,8 @@ HearthkinAudioProcessor::HearthkinAudioProcessor()
     setSlotModule (2, new Screamer());
     setSlotModule (3, new DuskWillowHiGainPreAmp());
     setSlotModule (4, new KorrinPowerAmp());
+    setSlotModule (5, new SimpleReverb());
+    setSlotModule (6, new Delay());
     setSlotModule (7, new InfoCenter());
 }
 
@@ -139,6 +144,20 @@ void HearthkinAudioProcessor::prepareToPlay (double rate, int samplesPerBlock)
         module->prepare (spec);
 
     preparedPlan.store (plan, std::memory_order_relaxed);
+    failedSlots = 0;
+}
+
+void HearthkinAudioProcessor::reprepareModulesThatFailed()
+{
+    const auto plan = preparedPlan.load (std::memory_order_relaxed);
+    const juce::dsp::ProcessSpec spec { (double) sampleRate.load(), (juce::uint32) juce::jmax (0, (int) blockSize.load()),
+                                        (juce::uint32) plan.numChannels };
+
+    for (int slot = 0; slot < juce::jmin (64, modules.size()); ++slot)
+        if ((failedSlots >> slot) & 1u)
+            modules[slot]->prepare (spec);
+
+    failedSlots = 0;
 }
 
 //==============================================================================
@@ -153,6 +172,8 @@ void HearthkinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     // Consumed before re-preparing, so a request made meanwhile waits for the next block.
     if (settingsChanged.exchange (false))
         prepareToPlay ((double) sampleRate.load(), (int) blockSize.load());
+    else if (failedSlots != 0)
+        reprepareModulesThatFailed();
 
     juce::ScopedNoDenormals noDenormals;
 
@@ -180,18 +201,39 @@ void HearthkinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
         work.setDataToReferTo (buffer.getArrayOfWritePointers(), juce::jmin (numChannels, (int) plan.numChannels), numSamples);
     }
 
-    work.applyGain (inputGain.load());
+    // A NaN or infinite input sample (a driver glitch, a plug-in upstream)
+    // becomes silence before any module can keep it in its state; the input
+    // gain goes in the same pass. Channels outside the work buffer are
+    // cleaned too, since the routing may pass them on.
+    const auto gainIn = usableGain (inputGain);
+
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        const auto processed = singleChannel ? channel == inputIndex : channel < work.getNumChannels();
+        FiniteSamples::applyGainZeroingNonFinite (buffer.getWritePointer (channel), numSamples, processed ? gainIn : 1.0f);
+    }
+
     readLevels (buffer, levelIn0, levelIn1);
 
     processModules (work);
 
-    work.applyGain (outputGain.load());
+    const auto gainOut = usableGain (outputGain);
+
+    for (int channel = 0; channel < work.getNumChannels(); ++channel)
+        FiniteSamples::applyGainZeroingNonFinite (work.getWritePointer (channel), numSamples, gainOut);
+
     singleChannelPtrs[0] = nullptr;
 
     if (singleChannel)
         routeSingleChannel (buffer, inputIndex, outputIndex);
 
     readLevels (buffer, levelOut0, levelOut1);
+}
+
+float HearthkinAudioProcessor::usableGain (float gain) noexcept
+{
+    // A restored record may hold anything; the field keeps it, the signal does not.
+    return std::isfinite (gain) ? gain : 1.0f;
 }
 
 void HearthkinAudioProcessor::processModules (juce::AudioBuffer<float>& work)
@@ -204,10 +246,39 @@ void HearthkinAudioProcessor::processModules (juce::AudioBuffer<float>& work)
     {
         juce::AudioBuffer<float> chunk (channels, work.getNumChannels(), start, juce::jmin (chunkSize, work.getNumSamples() - start));
 
-        for (auto* module : modules)
-            if (module->active && ! module->bypassed)
-                module->process (chunk);
+        for (int slot = 0; slot < modules.size(); ++slot)
+        {
+            auto* module = modules[slot];
+
+            if (! module->active || module->bypassed)
+                continue;
+
+            module->process (chunk);
+
+            // A module that puts out NaN or infinity has it in its state: the
+            // modules after it get silence instead, and it starts afresh.
+            if (zeroNonFiniteSamples (chunk) && slot < 64)
+                failedSlots |= (std::uint64_t) 1 << slot;
+        }
     }
+}
+
+bool HearthkinAudioProcessor::zeroNonFiniteSamples (juce::AudioBuffer<float>& chunk)
+{
+    auto found = false;
+
+    for (int channel = 0; channel < chunk.getNumChannels(); ++channel)
+    {
+        auto* samples = chunk.getWritePointer (channel);
+
+        if (! FiniteSamples::areAllFinite (samples, chunk.getNumSamples()))
+        {
+            FiniteSamples::applyGainZeroingNonFinite (samples, chunk.getNumSamples(), 1.0f);
+            found = true;
+        }
+    }
+
+    return found;
 }
 
 void HearthkinAudioProcessor::routeSingleChannel (juce::AudioBuffer<float>& buffer, int inputIndex, int outputIndex)

@@ -90,12 +90,19 @@ private:
     void setSlotModule (int slot, AudioModule* module);
 
     ChannelPlan bindChannelChoice();
+    void reprepareModulesThatFailed();
     void processModules (juce::AudioBuffer<float>& work);
+    static bool zeroNonFiniteSamples (juce::AudioBuffer<float>& chunk);
+    static float usableGain (float gain) noexcept;
     static void routeSingleChannel (juce::AudioBuffer<float>& buffer, int inputIndex, int outputIndex);
     static void readLevels (const juce::AudioBuffer<float>& buffer, RelaxedAtomic<float>& level0, RelaxedAtomic<float>& level1);
 
     std::atomic<ChannelPlan> preparedPlan { ChannelPlan { 1, -1, 1, 0 } };
     static_assert (std::atomic<ChannelPlan>::is_always_lock_free, "the audio thread must never wait on a lock");
+
+    /** Audio thread: slots whose module put out a NaN or infinite sample;
+        each is prepared again, which clears its state, before the next block. */
+    std::uint64_t failedSlots = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HearthkinAudioProcessor)
 };

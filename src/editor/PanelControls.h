@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "editor/EmbeddedFont.h"
 #include "editor/SwitchButton.h"
 
 /** The one way every panel shows its knobs and switches on the editor. */
@@ -63,5 +64,16 @@ struct PanelControls
         }
 
         editor.addAndMakeVisible (button, zOrder);
+    }
+
+    /** The look of a picture button (cabinet, file and tap buttons): the
+        picture stretched over the whole button, its caption on top in the
+        embedded font at height 20, in the context's current colour. */
+    static void paintPictureButton (juce::Graphics& g, const juce::Component& button, const juce::Image& picture,
+                                    const juce::String& text)
+    {
+        g.drawImage (picture, button.getLocalBounds().toFloat());
+        g.setFont (getEmbeddedFont().withHeight (20.0f));
+        g.drawFittedText (text, button.getLocalBounds().reduced (4), juce::Justification::centred, 5, 0.0f);
     }
 };

@@ -24,8 +24,8 @@ void CutoffFilterModule::prepare (const juce::dsp::ProcessSpec& spec)
     if (! guard.prepareIfUsable (spec))
         return;
 
-    // One cleared filter state per channel; storage is kept for fewer channels.
-    filter.prepare (spec);
+    // One cleared filter state per channel.
+    filter.prepare (guard.filterSpecFor (spec));
     filter.reset();
     sampleRate = (float) spec.sampleRate;
     updateFilters();

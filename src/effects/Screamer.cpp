@@ -37,9 +37,11 @@ void Screamer::prepare (const juce::dsp::ProcessSpec& spec)
 
     sampleRate = (int) juce::jmin (spec.sampleRate, (double) std::numeric_limits<int>::max());
 
-    // Filters made once for the most channels ever asked for are kept, so
-    // that a later prepare for fewer or as many allocates nothing.
-    filterChannels = juce::jmax (filterChannels, spec.numChannels);
+    // Filters made once for stereo, or for the most channels ever asked for,
+    // are kept, so that a later prepare for fewer or as many allocates
+    // nothing: a channel choice re-prepares on the audio thread, also from
+    // one channel to two.
+    filterChannels = juce::jmax (filterChannels, spec.numChannels, (juce::uint32) 2);
     const juce::dsp::ProcessSpec filterSpec { spec.sampleRate, spec.maximumBlockSize, filterChannels };
 
     for (auto* filter : { &highPass, &lowPass, &outputLowPass })

@@ -5,7 +5,9 @@
 #   a tone on input 1 does not come out at all;
 # - the output stays unbroken while the mouse crosses the settings strip;
 # - every slot button shows its panel; screenshots are kept;
-# - the tuner in slot 1 names the note of a played tone and its pitch.
+# - the tuner in slot 1 names the note of a played tone and its pitch;
+# - hostile impulse-response files dropped on the power amp's panel leave
+#   cabinet 0 playing, and the program quits at once and saves its settings.
 #   tests/e2e/run.sh BUILD_DIR
 set -euo pipefail
 
@@ -156,6 +158,77 @@ wait "$tuner_play_pid" || fail "jack-play did not finish the tuner's tone"
     "$tuner_hz" 0.1 E "$out" || fail "the tuner's read-out"
 
 kill -0 "$app_pid" 2>/dev/null || { fail "the program died"; cat "$out/app.log"; }
+
+#--- hostile impulse-response files dropped on the power amp's panel, then quitting ---
+# Real XDND drops onto the drop area: first a one-frame (flat) response, which
+# changes the sound and so shows that a drop reaches the program; then a WAV
+# whose 2000-channel frames no reader buffer holds, which must be refused so
+# that cabinet 0 plays again. Then a drop of each and, at once, a click on the
+# window's close button: the program must end within a second and save its settings.
+file_drop="$build/tests/TallowmereFileDrop"
+drops="$out/drops"
+mkdir -p "$drops"
+le16() { printf '\\x%02x\\x%02x' $(($1 & 255)) $((($1 >> 8) & 255)); }
+le32() { le16 $(($1 & 65535)); le16 $((($1 >> 16) & 65535)); }
+wav_header() # CHANNELS BITS DATA_BYTES
+{
+    local align=$(($1 * $2 / 8))
+    printf "RIFF$(le32 $((36 + $3)))WAVEfmt $(le32 16)$(le16 1)$(le16 "$1")$(le32 44100)$(le32 $((44100 * align)))$(le16 $align)$(le16 "$2")data$(le32 "$3")"
+}
+{ wav_header 1 16 2; printf '\x00\x40'; } > "$drops/flat.wav"
+{ wav_header 2000 16 40000; head -c 40000 /dev/urandom; } > "$drops/two-thousand-channels.wav"
+
+sox -n -r 48000 -b 24 -c 2 "$work/short.wav" synth 2 sine 450 sine 1000 remix 1v0.5 2v0.25
+record_tone()
+{
+    timeout 20 jack-record -p "$client:out_%d" -n 2 -t 3 "$out/$1" > "$out/record-$1.log" 2>&1 &
+    local recorder=$!
+    sleep 0.3
+    JACK_PLAY_CONNECT_TO="$client:in_%d" timeout 20 jack-play "$work/short.wav" > "$out/play-$1.log" 2>&1 || fail "jack-play for $1"
+    wait "$recorder" || fail "jack-record for $1"
+}
+level() { "$check" "$out/$1" 0 "$2" -200 100 | sed -n 's/.*Hz: \([-0-9.e]*\) dBFS.*/\1/p' | head -1; }
+drop_file() { "$file_drop" "$window" $(( editor_x + 670 )) $(( editor_y + 480 )) "$drops/$1" >> "$out/drops.log" 2>&1 || fail "the drop of $1 did not finish"; }
+
+move_to $(( 20 + 4 * 102 + 51 )) 161
+xdotool click 1
+move_to 430 640
+sleep 0.5
+record_tone cabinet-0.wav
+drop_file flat.wav
+sleep 1
+record_tone flat.wav
+drop_file two-thousand-channels.wav
+sleep 1
+record_tone after-hostile.wav
+shoot hostile-drop.png
+
+kill -0 "$app_pid" 2>/dev/null || fail "the program ended after the hostile drop"
+for hz in 1000 3000; do
+    a=$(level cabinet-0.wav $hz); b=$(level flat.wav $hz); c=$(level after-hostile.wav $hz)
+    echo "at $hz Hz: cabinet 0 $a dBFS, flat file $b dBFS, after the hostile file $c dBFS"
+    awk -v a="$a" -v c="$c" 'BEGIN { d = a - c; exit !(a != "" && c != "" && d < 1 && d > -1) }' \
+        || fail "after the hostile drop the output at $hz Hz is not cabinet 0's"
+    flat_differs=$(awk -v a="$a" -v b="$b" -v f="${flat_differs:-0}" 'BEGIN { d = a - b; print (f || d > 2 || d < -2) ? 1 : 0 }')
+done
+[ "$flat_differs" = 1 ] || fail "the flat file's drop did not change the sound: drops do not reach the program"
+
+settings="$HOME/.config/$client.settings"
+grep -q filterState "$settings" && fail "the settings were saved before the quit"
+drop_file flat.wav
+drop_file two-thousand-channels.wav
+# The close button at the right end of the window's own title bar.
+title_bar=$(( editor_y - Y - border ))
+xdotool mousemove $(( X + WIDTH - border - title_bar * 9 / 10 )) $(( Y + border + title_bar / 2 ))
+quit_start=$(date +%s%N)
+xdotool click 1
+timeout 10 tail --pid="$app_pid" -f /dev/null || true
+quit_ms=$(( ($(date +%s%N) - quit_start) / 1000000 ))
+echo "the program quit $quit_ms ms after the click on its close button"
+kill -0 "$app_pid" 2>/dev/null && fail "the program did not quit"
+[ "$quit_ms" -le 1000 ] || fail "quitting took $quit_ms ms"
+grep -q filterState "$settings" || fail "the settings were not saved at the quit"
+
 echo "screenshots: $out/*.png"
 
 if [ $failures -eq 0 ]; then

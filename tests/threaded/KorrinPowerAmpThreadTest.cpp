@@ -3,6 +3,7 @@
 #include <atomic>
 #include <thread>
 
+#include "HostileWavFiles.h"
 #include "PowerAmpTestSupport.h"
 
 using namespace PowerAmpTest;
@@ -25,6 +26,13 @@ TEST (KorrinPowerAmpThreads, PanelActionsDuringPlayback)
 
     const auto userFile = flatResponseFile ("threaded.wav");
     const auto missingFile = TestSupport::outputDirectory().getChildFile ("threaded-missing.wav");
+
+    // A file whose frames are too wide for the framework's reader: it must be
+    // refused on the loader's thread while the panel and the audio go on.
+    const auto hostileFile = TestSupport::outputDirectory().getChildFile ("threaded-hostile.wav");
+    const auto hostile = HostileWavFiles::knownFaults().front().bytes;
+    hostileFile.replaceWithData (hostile.getData(), hostile.getSize());
+    const juce::File droppedFiles[] = { userFile, missingFile, hostileFile };
 
     std::atomic<bool> stop { false };
     std::atomic<int> blocks { 0 };
@@ -69,7 +77,7 @@ TEST (KorrinPowerAmpThreads, PanelActionsDuringPlayback)
             case 3:  amp.highCutSlider.setValue (4000.0 + 12000.0 * random.nextDouble(), juce::sendNotificationSync); break;
             case 4:  amp.buttonClicked (&amp.filterSwitch); break;
             case 5:  amp.lengthSlider.setValue (8.0 + 4088.0 * random.nextDouble(), juce::sendNotificationSync); break;
-            default: amp.dropArea.filesDropped ({ random.nextBool() ? userFile.getFullPathName() : missingFile.getFullPathName() }, 0, 0);
+            default: amp.dropArea.filesDropped ({ droppedFiles[random.nextInt (3)].getFullPathName() }, 0, 0);
                      amp.prepare (spec); // the same spec: the engine stays, the load goes to the audio thread
                      break;
         }

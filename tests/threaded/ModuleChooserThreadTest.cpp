@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <thread>
 
 #include "ChooserTestSupport.h"
+#include "PlaybackThread.h"
 #include "TestSupport.h"
 #include "amps/KorrinHiGainPreAmp.h"
 #include "amps/KorrinPowerAmp.h"
@@ -11,74 +11,13 @@
 #include "editor/HoverButton.h"
 #include "effects/HighPassFilter.h"
 #include "effects/LowPassFilter.h"
+#include "effects/SimpleReverb.h"
 #include "effects/simpleNoiseGate.h"
 
 using namespace ChooserTestSupport;
 
 namespace
 {
-/** Plays noise through the processor on its own thread, holding the callback
-    lock around each block as the framework's player does. */
-class LockingAudioThread
-{
-public:
-    explicit LockingAudioThread (HearthkinAudioProcessor& p) : processor (p)
-    {
-        thread = std::thread ([this] { run(); });
-    }
-
-    ~LockingAudioThread() { stop(); }
-
-    void stop()
-    {
-        running = false;
-
-        if (thread.joinable())
-            thread.join();
-    }
-
-    /** Waits (running the message loop) until the thread has finished `count` more blocks. */
-    void waitForBlocks (int count)
-    {
-        const auto target = blocks.load() + count;
-        while (blocks.load() < target && running)
-            TestSupport::runMessageLoopFor (1);
-    }
-
-    std::atomic<int> blocks { 0 };
-    std::atomic<int> nonFiniteBlocks { 0 };
-
-private:
-    void run()
-    {
-        juce::AudioBuffer<float> block (2, 256);
-        juce::MidiBuffer midi;
-        juce::Random random (7);
-
-        while (running)
-        {
-            for (int channel = 0; channel < 2; ++channel)
-                for (int i = 0; i < block.getNumSamples(); ++i)
-                    block.setSample (channel, i, 0.5f * (random.nextFloat() - 0.5f));
-
-            {
-                const juce::ScopedLock lock (processor.getCallbackLock());
-                processor.processBlock (block, midi);
-            }
-
-            for (int channel = 0; channel < 2; ++channel)
-                if (! std::isfinite (block.getMagnitude (channel, 0, block.getNumSamples())))
-                    ++nonFiniteBlocks;
-
-            ++blocks;
-        }
-    }
-
-    HearthkinAudioProcessor& processor;
-    std::atomic<bool> running { true };
-    std::thread thread;
-};
-
 struct Choice
 {
     const char* what;
@@ -107,11 +46,27 @@ TEST (ModuleChooserWhilePlaying, AddsModulesOfEveryGroupWhileBlocksRun)
     processor.prepareToPlay (48000.0, 256);
 
     std::unique_ptr<HearthkinAudioProcessorEditor> editor (dynamic_cast<HearthkinAudioProcessorEditor*> (processor.createEditor()));
-    LockingAudioThread audio (processor);
+
+    // The framework's player holds the callback lock around each block.
+    juce::MidiBuffer midi;
+    PlaybackThread audio (2, 256, [&processor, &midi] (juce::AudioBuffer<float>& block)
+    {
+        const juce::ScopedLock lock (processor.getCallbackLock());
+        processor.processBlock (block, midi);
+    });
+
+    // Until the thread has played two more blocks, the notices meanwhile delivered.
+    const auto waitForTwoBlocks = [&audio]
+    {
+        const auto target = audio.blocks() + 2;
+        while (audio.blocks() < target)
+            TestSupport::runMessageLoopFor (1);
+    };
 
     const Choice choices[] {
         { "preamp", 1, 1, holds<KorrinHiGainPreAmp> },
         { "cabinet", 2, 1, holds<KorrinPowerAmp> },
+        { "reverb", 3, 1, holds<SimpleReverb> },
         { "noise gate", 4, 1, holds<simpleNoiseGate> },
         { "low-pass", 5, 1, holds<LowPassFilter> },
         { "high-pass", 5, 2, holds<HighPassFilter> },
@@ -137,13 +92,14 @@ TEST (ModuleChooserWhilePlaying, AddsModulesOfEveryGroupWhileBlocksRun)
 
         // Now and then the new module plays a block and the notices are delivered.
         if (round % 8 == 7)
-            audio.waitForBlocks (2);
+            waitForTwoBlocks();
     }
 
-    audio.waitForBlocks (2);
+    waitForTwoBlocks();
     audio.stop();
     editor.reset();
 
-    EXPECT_GT (audio.blocks.load(), rounds / 8);
-    EXPECT_EQ (audio.nonFiniteBlocks.load(), 0);
+    EXPECT_GT (audio.blocks(), rounds / 8);
+    EXPECT_TRUE (audio.allFinite());
+    EXPECT_GT (audio.peak(), 0.01f);
 }
