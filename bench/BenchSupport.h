@@ -19,13 +19,23 @@ inline juce::AudioBuffer<float> whiteNoise (int channels, int samples)
     return noise;
 }
 
-/** A module's process on one 256-sample device block of that noise, with as
-    many channels as the benchmark's argument; items are samples. */
+/** Counts the samples per channel processed and reports how many times faster
+    than real time one run of blocks went ("x realtime"), the figure the render
+    program prints for a whole file. */
+inline void reportRealTimeFactor (benchmark::State& state, int blockSize, double sampleRate)
+{
+    state.SetItemsProcessed (state.iterations() * blockSize);
+    state.counters["x realtime"] = benchmark::Counter ((double) state.iterations() * blockSize / sampleRate,
+                                                       benchmark::Counter::kIsRate);
+}
+
+/** A module's process on one device block of that noise at 48 kHz: the block
+    size is the benchmark's first argument, the channel count its second. */
 template <typename Module>
 void processBlock (benchmark::State& state)
 {
-    constexpr int blockSize = 256;
-    const auto channels = (int) state.range (0);
+    const auto blockSize = (int) state.range (0);
+    const auto channels = (int) state.range (1);
 
     Module module;
     module.prepare ({ 48000.0, (juce::uint32) blockSize, (juce::uint32) channels });
@@ -40,6 +50,12 @@ void processBlock (benchmark::State& state)
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
-    state.SetItemsProcessed (state.iterations() * blockSize * channels);
+    reportRealTimeFactor (state, blockSize, 48000.0);
+}
+
+/** The block sizes the chain is measured at, mono (as the default channel choice runs it) and stereo. */
+inline void blocksAndChannels (benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->ArgNames ({ "block", "channels" })->ArgsProduct ({ { 64, 256 }, { 1, 2 } });
 }
 } // namespace BenchSupport

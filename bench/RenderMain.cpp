@@ -1,10 +1,12 @@
 // Renders a WAV file through the processor as the standalone program would run
 // it, and reports how much faster than real time the processing ran.
 //
-//   TallowmereRender input.wav output.wav [block size, default 256]
+//   TallowmereRender input.wav output.wav [block size, default 256] [saved state]
 //
 // A mono file feeds both inputs; the processor's default channel choice takes
-// the second one.
+// the second one. A saved state (the file the standalone's "Save current
+// state..." writes) is restored before the processor is prepared, as the
+// standalone restores it at start-up.
 
 #include <ctime>
 #include <iostream>
@@ -50,6 +52,18 @@ bool writeWholeFile (const juce::File& file, const juce::AudioBuffer<float>& aud
     return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
 }
 
+/** The saved state's bytes, handed to the processor as the standalone would. */
+bool restoreState (HearthkinAudioProcessor& processor, const juce::File& file)
+{
+    juce::MemoryBlock state;
+
+    if (! file.existsAsFile() || ! file.loadFileAsData (state))
+        return false;
+
+    processor.setStateInformation (state.getData(), (int) state.getSize());
+    return true;
+}
+
 /** Lets modules that load in the background (the cabinet convolution) settle before timing starts. */
 void settle (HearthkinAudioProcessor& processor, int blockSize)
 {
@@ -69,7 +83,7 @@ int main (int argc, char** argv)
 {
     if (argc < 3)
     {
-        std::cerr << "usage: TallowmereRender input.wav output.wav [block size]\n";
+        std::cerr << "usage: TallowmereRender input.wav output.wav [block size] [saved state]\n";
         return 2;
     }
 
@@ -88,6 +102,13 @@ int main (int argc, char** argv)
     }
 
     HearthkinAudioProcessor processor;
+
+    if (argc > 4 && ! restoreState (processor, juce::File::getCurrentWorkingDirectory().getChildFile (argv[4])))
+    {
+        std::cerr << "cannot read the saved state " << argv[4] << "\n";
+        return 1;
+    }
+
     processor.setRateAndBufferSizeDetails (rate, blockSize);
     processor.prepareToPlay (rate, blockSize);
     settle (processor, blockSize);

@@ -8,6 +8,7 @@ packages=(
     libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev libgl-dev
     libflac-dev libvorbis-dev libogg-dev
+    libfftw3-dev  # JUCE opens FFTW by the name "libfftw3f.so", which only the -dev package installs
     libgtest-dev libbenchmark-dev
     jackd2 jack-tools xvfb x11-apps x11-utils xdotool imagemagick sox
     sonic-pi-samples

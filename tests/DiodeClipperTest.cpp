@@ -83,8 +83,10 @@ TEST (DiodeClipper, TreatsZeroAndNaNAsNegative)
     EXPECT_EQ (clip (std::numeric_limits<double>::quiet_NaN()), -1.0);
 }
 
-TEST (DiodeClipper, SingleSampleStageWidensAndNarrows)
+TEST (DiodeClipper, SingleSampleSolveWidensAndNarrows)
 {
-    EXPECT_EQ (DiodeClipper::process (0.5f), (float) clip ((double) 0.5f));
-    EXPECT_EQ (DiodeClipper::process (-1.0e6f), -1.0f);
+    int steps = -1;
+    EXPECT_EQ (DiodeClipper::solve (0.3f, &steps), (float) clip ((double) 0.3f));
+    EXPECT_GT (steps, 0);
+    EXPECT_EQ (DiodeClipper::solve (-1.0e6f), -1.0f);
 }

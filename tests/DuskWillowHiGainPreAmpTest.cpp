@@ -75,6 +75,137 @@ TEST (DuskWillowHiGainPreAmp, SmallSignalResponseFollowsTheToneStack)
     }
 }
 
+namespace
+{
+/** The preamp's chain built from the framework's own filters, each walking the
+    whole block in turn: what the module's single pass must reproduce. */
+struct FrameworkFilterChain
+{
+    using Peak = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
+
+    juce::dsp::StateVariableTPTFilter<float> preLowPass, preHighPass, outputLowPass;
+    Peak midPeak, bassPeak, noisePeak, clarityPeak;
+
+    void prepare (const juce::dsp::ProcessSpec& spec)
+    {
+        preHighPass.setType (juce::dsp::StateVariableTPTFilterType::highpass);
+
+        for (auto* filter : { &preLowPass, &preHighPass, &outputLowPass })
+            filter->prepare (spec);
+
+        for (auto* filter : { &midPeak, &bassPeak, &noisePeak, &clarityPeak })
+            filter->prepare (spec);
+    }
+
+    void process (const DuskWillowHiGainPreAmp& settings, juce::dsp::AudioBlock<float> block)
+    {
+        const auto rateOfPeaks = (double) settings.sampleRate;
+        const auto setPeak = [&] (Peak& filter, float hz, float q, float gain)
+        {
+            *filter.state = juce::dsp::IIR::ArrayCoefficients<float>::makePeakFilter (rateOfPeaks, hz + 1.0e-5f, q + 1.0e-5f, gain + 1.0e-5f);
+        };
+
+        preLowPass.setCutoffFrequency (settings.preLowPassHz);
+        preHighPass.setCutoffFrequency (settings.preHighPassHz);
+        setPeak (midPeak, settings.midHz, settings.midQ, settings.midGain);
+        setPeak (bassPeak, settings.bassHz, settings.bassQ, settings.bassGain);
+        setPeak (noisePeak, settings.noiseHz, settings.noiseQ, settings.noiseGain);
+        setPeak (clarityPeak, settings.clarityHz, settings.clarityQ, settings.clarityGain);
+        outputLowPass.setCutoffFrequency (settings.outputLowPassHz);
+
+        const juce::dsp::ProcessContextReplacing<float> context (block);
+        preLowPass.process (context);
+        preHighPass.process (context);
+
+        for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
+            for (size_t i = 0; i < block.getNumSamples(); ++i)
+                block.setSample ((int) channel, (int) i,
+                                 DuskWillowHiGainPreAmp::clipStages (block.getSample ((int) channel, (int) i), settings.drive, settings.powerX2));
+
+        midPeak.process (context);
+        bassPeak.process (context);
+        noisePeak.process (context);
+        clarityPeak.process (context);
+        outputLowPass.process (context);
+        block.multiplyBy (settings.masterGain.load());
+    }
+};
+} // namespace
+
+TEST (DuskWillowHiGainPreAmp, SinglePassMatchesTheFrameworksFiltersBlockByBlock)
+{
+    struct Case { const char* what; float drive, preLowPassHz, preHighPassHz, bass, mid, clarity, noise, master; bool powerX2; };
+    const Case cases[] = {
+        { "defaults", 0.5f, 1250.0f, 600.0f, 0.77f, 0.325f, 0.7f, 0.85f, 1.0f, true },
+        { "one stage, wide band", 0.9f, 2000.0f, 250.0f, 1.5f, 0.05f, 2.0f, 0.1f, 1.7f, false },
+        { "crossed band, quiet drive", 0.05f, 400.0f, 950.0f, 0.1f, 0.6f, 0.05f, 2.0f, 0.3f, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        DuskWillowHiGainPreAmp preamp;
+        preamp.drive = c.drive;
+        preamp.preLowPassHz = c.preLowPassHz;
+        preamp.preHighPassHz = c.preHighPassHz;
+        preamp.bassGain = c.bass;
+        preamp.midGain = c.mid;
+        preamp.clarityGain = c.clarity;
+        preamp.noiseGain = c.noise;
+        preamp.masterGain = c.master;
+        preamp.powerX2 = c.powerX2;
+        preamp.prepare (specFor (rate, 2));
+
+        FrameworkFilterChain reference;
+        reference.prepare (specFor (rate, 2));
+
+        // A chord on the left, a quiet decaying pluck on the right; device
+        // blocks of uneven sizes, one longer than the prepared block size.
+        juce::AudioBuffer<float> audio (2, (int) rate / 2), expected;
+        juce::Random random (7);
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+        {
+            const auto t = i / rate;
+            audio.setSample (0, i, (float) (0.2 * std::sin (juce::MathConstants<double>::twoPi * 110.0 * t)
+                                            + 0.1 * std::sin (juce::MathConstants<double>::twoPi * 164.8 * t)));
+            audio.setSample (1, i, (float) (0.05 * std::exp (-4.0 * t)) * (random.nextFloat() * 2.0f - 1.0f));
+        }
+        expected.makeCopyOf (audio);
+
+        // Each knob turned alone between blocks acts from the next block on.
+        const std::pair<RelaxedAtomic<float>*, float> turns[] = {
+            { nullptr, 0.0f }, { &preamp.preLowPassHz, 1700.0f }, { &preamp.preHighPassHz, 300.0f }, { &preamp.midGain, 0.5f },
+            { &preamp.bassGain, 0.4f }, { &preamp.noiseGain, 1.2f }, { &preamp.clarityGain, 1.1f }, { nullptr, 0.0f },
+        };
+        const int lengths[] = { 256, 64, 1, 700, 255, 3000, 2000, 5000 };
+
+        int start = 0;
+        for (int b = 0; b < 8; ++b)
+        {
+            if (turns[b].first != nullptr)
+                *turns[b].first = turns[b].second;
+
+            const auto length = lengths[b];
+            const auto count = juce::jmin (length, audio.getNumSamples() - start);
+            juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, start, count);
+            preamp.process (block);
+
+            // The module takes a long device block in chunks of its prepared size.
+            for (int chunk = 0; chunk < count; chunk += blockSize)
+                reference.process (preamp, juce::dsp::AudioBlock<float> (expected).getSubBlock ((size_t) (start + chunk),
+                                                                                                (size_t) juce::jmin (blockSize, count - chunk)));
+            start += count;
+        }
+
+        float worst = 0.0f;
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < start; ++i)
+                worst = juce::jmax (worst, std::abs (audio.getSample (channel, i) - expected.getSample (channel, i)));
+
+        EXPECT_LE (worst, 1.0e-6f) << c.what;
+        EXPECT_GT (TestSupport::rms (audio.getReadPointer (1), start), 1.0e-4) << c.what;
+    }
+}
+
 TEST (DuskWillowHiGainPreAmp, DistortsAGuitarLevelSineWithOddHarmonics)
 {
     DuskWillowHiGainPreAmp preamp;

@@ -4,14 +4,14 @@
 
 #include "amps/KorrinPowerAmp.h"
 
-// One 256-sample stereo block through the power amp at 48 kHz: the longest
-// response the panel allows (4096 source frames) and the cut filters on, the
-// heaviest the module gets.
+// One stereo device block through the power amp at 48 kHz, at the blocks of
+// 64 and 256 samples the chain is measured at: the default response length
+// (1024) and the longest the panel allows (4096), with the cut filters on.
 static void processPowerAmpBlock (benchmark::State& state)
 {
-    constexpr int blockSize = 256;
+    const auto blockSize = (int) state.range (0);
     KorrinPowerAmp amp;
-    amp.irLength = (int) state.range (0);
+    amp.irLength = (int) state.range (1);
     amp.filterOn = true;
     amp.prepare ({ 48000.0, (juce::uint32) blockSize, 2 });
 
@@ -25,7 +25,7 @@ static void processPowerAmpBlock (benchmark::State& state)
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
-    state.SetItemsProcessed (state.iterations() * blockSize);
+    BenchSupport::reportRealTimeFactor (state, blockSize, 48000.0);
     state.counters["taps"] = amp.convolution.getCurrentIRSize();
 }
-BENCHMARK (processPowerAmpBlock)->Arg (1024)->Arg (4096);
+BENCHMARK (processPowerAmpBlock)->ArgNames ({ "block", "length" })->ArgsProduct ({ { 64, 256 }, { 1024, 4096 } });

@@ -43,9 +43,9 @@ static void processBlockOfDefaultChain (benchmark::State& state)
     for (auto _ : state)
         chain.processBlock();
 
-    state.SetItemsProcessed (state.iterations() * blockSize);
+    BenchSupport::reportRealTimeFactor (state, blockSize, 48000.0);
 }
-BENCHMARK (processBlockOfDefaultChain)->Arg (64)->Arg (256)->Arg (1024);
+BENCHMARK (processBlockOfDefaultChain)->ArgName ("block")->Arg (64)->Arg (256)->Arg (1024);
 
 // A channel choice in the settings strip: the processor re-prepares every
 // module on the audio thread at the start of the next block, here at 48 kHz

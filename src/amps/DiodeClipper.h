@@ -1,5 +1,7 @@
 #pragma once
 
+#include "amps/DiodeClipperTable.h"
+
 /** Voltage across a resistor-fed anti-parallel diode pair driven by x.
 
     A source of 2|x| drives the series resistance R1 into a diode (saturation
@@ -27,11 +29,18 @@ struct DiodeClipper
 
     static constexpr double tolerance = 100.0;
 
-    /** One clipper stage on a single-precision sample: the input is widened, the result narrowed. */
+    /** One clipper stage on a single-precision sample, read from the table of the
+        solver's curve for this circuit (DiodeClipperTable). */
     static float process (float x) noexcept
+    {
+        return DiodeClipperTable::instance().lookup (x);
+    }
+
+    /** The solver itself for one stage: the input widened, the result narrowed. */
+    static float solve (float x, int* stepsTaken = nullptr) noexcept
     {
         return (float) solveDiodeClipper ((double) x, seriesResistance, loadResistance,
                                           (double) saturationCurrent, (double) thermalVoltage,
-                                          (double) ideality, tolerance);
+                                          (double) ideality, tolerance, stepsTaken);
     }
 };

@@ -1,6 +1,5 @@
 #include "amps/DuskWillowHiGainPreAmp.h"
 
-#include "amps/DiodeClipper.h"
 #include "editor/EmbeddedFont.h"
 #include "editor/PanelControls.h"
 #include "resources/IMAGES.h"
@@ -39,10 +38,6 @@ DuskWillowHiGainPreAmp::DuskWillowHiGainPreAmp()
 {
     name = "preAmp";
     createIcon (IMAGES::preampIconPng, IMAGES::preampIconPngSize);
-
-    preLowPass.setType (SvfFilter::Type::lowpass);
-    preHighPass.setType (SvfFilter::Type::highpass);
-    outputLowPass.setType (SvfFilter::Type::lowpass);
 }
 
 DuskWillowHiGainPreAmp::~DuskWillowHiGainPreAmp() = default;
@@ -58,27 +53,16 @@ void DuskWillowHiGainPreAmp::prepare (const juce::dsp::ProcessSpec& spec)
     }
 
     sampleRate = (float) spec.sampleRate;
+    filterRate = spec.sampleRate;
 
-    // The filters keep room for stereo (or more, once asked for): preparing
-    // again for the same room allocates nothing, so the re-preparation that a
-    // channel choice makes on the audio thread stays allocation-free.
-    filterChannels = juce::jmax (filterChannels, spec.numChannels, (juce::uint32) 2);
-    const juce::dsp::ProcessSpec filterSpec { spec.sampleRate, spec.maximumBlockSize, filterChannels };
-
-    for (auto* filter : { &preLowPass, &preHighPass, &outputLowPass })
-        filter->prepare (filterSpec);
-
-    for (auto* filter : { &midPeak, &bassPeak, &noisePeak, &clarityPeak })
-        filter->prepare (filterSpec);
+    // The filter states keep room for stereo (or more, once asked for):
+    // preparing again within that room allocates nothing, so the re-preparation
+    // that a channel choice makes on the audio thread stays allocation-free.
+    channelStates.reserve (juce::jmax ((size_t) 2, (size_t) spec.numChannels));
+    channelStates.resize (spec.numChannels);
+    std::fill (channelStates.begin(), channelStates.end(), ChannelState {});
 
     updateFilters();
-
-    for (auto* filter : { &preLowPass, &preHighPass, &outputLowPass })
-        filter->reset();
-
-    for (auto* filter : { &midPeak, &bassPeak, &noisePeak, &clarityPeak })
-        filter->reset();
-
     guard.prepare (spec);
 }
 
@@ -87,62 +71,90 @@ float DuskWillowHiGainPreAmp::usableFrequency (float hz, float defaultHz) const 
     return juce::jlimit (2.0f, 0.45f * sampleRate, finiteOr (hz, defaultHz));
 }
 
-void DuskWillowHiGainPreAmp::setPeak (PeakFilter& filter, float frequency, float q, float gain, float defaultGain)
+InlineBiquad::Coefficients DuskWillowHiGainPreAmp::peak (float frequency, float q, float gain, float defaultGain) const
 {
     // The small offsets keep the coefficient formula away from zero gain.
-    *filter.state = juce::dsp::IIR::ArrayCoefficients<float>::makePeakFilter (
-        (double) sampleRate,
-        usableFrequency (frequency, frequency) + 1.0e-5f,
-        q + 1.0e-5f,
-        usableGain (gain, defaultGain) + 1.0e-5f);
+    return InlineBiquad::Coefficients::peak ((double) sampleRate,
+                                             usableFrequency (frequency, frequency) + 1.0e-5f,
+                                             q + 1.0e-5f,
+                                             usableGain (gain, defaultGain) + 1.0e-5f);
+}
+
+DuskWillowHiGainPreAmp::ToneFields DuskWillowHiGainPreAmp::readToneFields() const noexcept
+{
+    return { preLowPassHz, preHighPassHz, midGain, bassGain, noiseGain, clarityGain };
+}
+
+bool DuskWillowHiGainPreAmp::ToneFields::operator== (const ToneFields& other) const noexcept
+{
+    // A NaN never equals itself, so a restored NaN is recomputed (to its default) every block.
+    return preLowPassHz == other.preLowPassHz && preHighPassHz == other.preHighPassHz
+        && midGain == other.midGain && bassGain == other.bassGain
+        && noiseGain == other.noiseGain && clarityGain == other.clarityGain;
+}
+
+void DuskWillowHiGainPreAmp::updateFiltersIfChanged()
+{
+    // The same fields give the same settings: the tangents and the peak
+    // formulas are worked out again only after a knob or a restore changed one.
+    if (! (readToneFields() == toneFields))
+        updateFilters();
 }
 
 void DuskWillowHiGainPreAmp::updateFilters()
 {
-    preLowPass.setCutoffFrequency (usableFrequency (preLowPassHz, defaults.preLowPassHz));
-    preHighPass.setCutoffFrequency (usableFrequency (preHighPassHz, defaults.preHighPassHz));
+    toneFields = readToneFields();
 
-    setPeak (midPeak, midHz, midQ, midGain, defaults.midGain);
-    setPeak (bassPeak, bassHz, bassQ, bassGain, defaults.bassGain);
-    setPeak (noisePeak, noiseHz, noiseQ, noiseGain, defaults.noiseGain);
-    setPeak (clarityPeak, clarityHz, clarityQ, clarityGain, defaults.clarityGain);
+    // A state-variable filter's settings are the same for its low- and high-pass outputs.
+    const auto cutoff = [this] (float hz, float defaultHz) { return InlineSvf::Coefficients::forCutoff (filterRate, usableFrequency (hz, defaultHz)); };
 
-    outputLowPass.setCutoffFrequency (usableFrequency (outputLowPassHz, outputLowPassHz));
+    tone.preLowPass = cutoff (toneFields.preLowPassHz, defaults.preLowPassHz);
+    tone.preHighPass = cutoff (toneFields.preHighPassHz, defaults.preHighPassHz);
+
+    tone.midPeak = peak (midHz, midQ, toneFields.midGain, defaults.midGain);
+    tone.bassPeak = peak (bassHz, bassQ, toneFields.bassGain, defaults.bassGain);
+    tone.noisePeak = peak (noiseHz, noiseQ, toneFields.noiseGain, defaults.noiseGain);
+    tone.clarityPeak = peak (clarityHz, clarityQ, toneFields.clarityGain, defaults.clarityGain);
+
+    tone.outputLowPass = cutoff (outputLowPassHz, outputLowPassHz);
+}
+
+void DuskWillowHiGainPreAmp::ChannelState::snapToZero() noexcept
+{
+    for (auto* state : { &preLowPass, &preHighPass, &outputLowPass })
+        state->snapToZero();
+
+    for (auto* state : { &midPeak, &bassPeak, &noisePeak, &clarityPeak })
+        state->snapToZero();
 }
 
 //==============================================================================
-float DuskWillowHiGainPreAmp::clipStages (float x, float stageDrive, bool secondStage) noexcept
+void DuskWillowHiGainPreAmp::processChannel (float* samples, size_t numSamples, ChannelState& channelState) const noexcept
 {
-    auto y = DiodeClipper::process ((stageDrive * 63.0f) * x);
+    // Settings and state are copied to locals for the whole pass: the samples
+    // cannot alias them, so nothing is re-read after every sample is stored.
+    const auto c = tone;
+    auto s = channelState;
 
-    // The second stage inverts, and its gain falls as drive rises.
-    if (secondStage)
-        y = DiodeClipper::process (((stageDrive - 5.0f) * 63.0f) * y);
-
-    return y;
-}
-
-void DuskWillowHiGainPreAmp::clipBlock (juce::dsp::AudioBlock<float>& block) const noexcept
-{
-    for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
+    for (size_t i = 0; i < numSamples; ++i)
     {
-        auto* samples = block.getChannelPointer (channel);
+        auto x = InlineSvf::lowPass (c.preLowPass, s.preLowPass, samples[i]);
+        x = InlineSvf::highPass (c.preHighPass, s.preHighPass, x);
 
         // Read per sample, so that a knob turned mid-block acts at once.
-        for (size_t i = 0; i < block.getNumSamples(); ++i)
-            samples[i] = clipStages (samples[i], finiteOr (drive, defaults.drive), powerX2);
-    }
-}
+        x = clipStages (x, finiteOr (drive, defaults.drive), powerX2);
 
-void DuskWillowHiGainPreAmp::applyMasterGain (juce::dsp::AudioBlock<float>& block) const noexcept
-{
-    for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
-    {
-        auto* samples = block.getChannelPointer (channel);
+        x = InlineBiquad::process (c.midPeak, s.midPeak, x);
+        x = InlineBiquad::process (c.bassPeak, s.bassPeak, x);
+        x = InlineBiquad::process (c.noisePeak, s.noisePeak, x);
+        x = InlineBiquad::process (c.clarityPeak, s.clarityPeak, x);
+        x = InlineSvf::lowPass (c.outputLowPass, s.outputLowPass, x);
 
-        for (size_t i = 0; i < block.getNumSamples(); ++i)
-            samples[i] *= finiteOr (masterGain, defaults.masterGain);
+        samples[i] = x * finiteOr (masterGain, defaults.masterGain);
     }
+
+    s.snapToZero();
+    channelState = s;
 }
 
 void DuskWillowHiGainPreAmp::process (juce::AudioBuffer<float>& buffer)
@@ -150,21 +162,12 @@ void DuskWillowHiGainPreAmp::process (juce::AudioBuffer<float>& buffer)
     if (guard.getNumChannels() == 0)
         return;
 
-    updateFilters();
+    updateFiltersIfChanged();
 
     guard.forEachChunk (buffer, [this] (juce::dsp::AudioBlock<float> block)
     {
-        const juce::dsp::ProcessContextReplacing<float> context (block);
-
-        preLowPass.process (context);
-        preHighPass.process (context);
-        clipBlock (block);
-        midPeak.process (context);
-        bassPeak.process (context);
-        noisePeak.process (context);
-        clarityPeak.process (context);
-        outputLowPass.process (context);
-        applyMasterGain (block);
+        for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
+            processChannel (block.getChannelPointer (channel), block.getNumSamples(), channelStates[channel]);
     });
 }
 

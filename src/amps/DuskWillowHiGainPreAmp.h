@@ -1,8 +1,11 @@
 #pragma once
 
+#include "amps/DiodeClipper.h"
 #include "amps/DuskWillowPreAmpSettings.h"
 #include "core/AudioModule.h"
 #include "core/ChannelGuard.h"
+#include "core/InlineBiquad.h"
+#include "core/InlineSvf.h"
 #include "editor/SwitchButton.h"
 #include "editor/defaultLookAndFeel.h"
 
@@ -49,7 +52,16 @@ public:
     void resetBandLabel();
 
     /** Both clipper stages on one sample after the pre-filter band. */
-    static float clipStages (float x, float drive, bool powerX2) noexcept;
+    static float clipStages (float x, float stageDrive, bool secondStage) noexcept
+    {
+        auto y = DiodeClipper::process ((stageDrive * 63.0f) * x);
+
+        // The second stage inverts, and its gain falls as drive rises.
+        if (secondStage)
+            y = DiodeClipper::process (((stageDrive - 5.0f) * 63.0f) * y);
+
+        return y;
+    }
 
     /** Below this rate the module is unprepared and passes the signal on. */
     static constexpr double minimumSampleRate = 8000.0;
@@ -74,23 +86,47 @@ public:
     float sampleRate = 0.0f;
 
 private:
-    using SvfFilter = juce::dsp::StateVariableTPTFilter<float>;
-    using PeakFilter = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
+    /** The seven filters' settings for one block, shared by every channel. */
+    struct ToneCoefficients
+    {
+        InlineSvf::Coefficients preLowPass, preHighPass;
+        InlineBiquad::Coefficients midPeak, bassPeak, noisePeak, clarityPeak;
+        InlineSvf::Coefficients outputLowPass;
+    };
 
+    /** The seven filters' state on one channel. */
+    struct ChannelState
+    {
+        InlineSvf::State preLowPass, preHighPass;
+        InlineBiquad::State midPeak, bassPeak, noisePeak, clarityPeak;
+        InlineSvf::State outputLowPass;
+
+        void snapToZero() noexcept;
+    };
+
+    /** The fields the filter settings are made from, as the last update read them. */
+    struct ToneFields
+    {
+        float preLowPassHz, preHighPassHz, midGain, bassGain, noiseGain, clarityGain;
+
+        bool operator== (const ToneFields& other) const noexcept;
+    };
+
+    ToneFields readToneFields() const noexcept;
     void updateFilters();
-    void setPeak (PeakFilter& filter, float frequency, float q, float gain, float defaultGain);
+    void updateFiltersIfChanged();
+    InlineBiquad::Coefficients peak (float frequency, float q, float gain, float defaultGain) const;
     float usableFrequency (float hz, float defaultHz) const noexcept;
-    void clipBlock (juce::dsp::AudioBlock<float>& block) const noexcept;
-    void applyMasterGain (juce::dsp::AudioBlock<float>& block) const noexcept;
+    void processChannel (float* samples, size_t numSamples, ChannelState& channelState) const noexcept;
 
-    SvfFilter preLowPass, preHighPass;
-    PeakFilter midPeak, bassPeak, noisePeak, clarityPeak;
-    SvfFilter outputLowPass;
+    ToneCoefficients tone;
+    ToneFields toneFields {};
+    std::vector<ChannelState> channelStates;
+
+    /** The rate the state-variable filters are set for, as prepared (not narrowed). */
+    double filterRate = 0.0;
+
     ChannelGuard guard;
-
-    /** The channels the filters hold state for: at least two, and never fewer
-        than at an earlier prepare. */
-    juce::uint32 filterChannels = 0;
 
 public:
     AudioModule::defaultLookAndFeel lookAndFeel;

@@ -1,8 +1,20 @@
 #include "amps/KorrinPowerAmp.h"
 
+#if JUCE_LINUX && JUCE_DSP_USE_SHARED_FFTW
+ #include <dlfcn.h>
+#endif
+
 namespace
 {
 using Convolution = juce::dsp::Convolution;
+
+#if JUCE_LINUX && JUCE_DSP_USE_SHARED_FFTW
+// JUCE opens FFTW (when the system has it) for every FFT it makes and closes
+// it with the last one. FFTW keeps its planning tables in the library's own
+// memory, so each unload would lose them for good. Holding the library open
+// from start-up keeps them; without the library this changes nothing.
+[[maybe_unused]] const auto* const fftwKeptLoaded = dlopen ("libfftw3f.so", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+#endif
 
 /** A cutoff the filters can take: a bad or tiny one becomes 1 Hz, and none
     reaches half the rate, where the filter stops being a filter. */
