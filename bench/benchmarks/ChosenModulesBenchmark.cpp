@@ -5,15 +5,15 @@
 #include "amps/KorrinHiGainPreAmp.h"
 #include "effects/LowPassFilter.h"
 
-// The modules that the chooser adds, on the preamp benchmark's block (PreAmpBenchmark.cpp).
+// The modules that the chooser adds, on the blocks of the preamp benchmark (PreAmpBenchmark.cpp).
 static void secondPreAmpProcessBlock (benchmark::State& state)
 {
     BenchSupport::processBlock<KorrinHiGainPreAmp> (state);
 }
-BENCHMARK (secondPreAmpProcessBlock)->Arg (1)->Arg (2);
+BENCHMARK (secondPreAmpProcessBlock)->Apply (BenchSupport::blocksAndChannels);
 
 static void lowPassProcessBlock (benchmark::State& state)
 {
     BenchSupport::processBlock<LowPassFilter> (state);
 }
-BENCHMARK (lowPassProcessBlock)->Arg (1)->Arg (2);
+BENCHMARK (lowPassProcessBlock)->Apply (BenchSupport::blocksAndChannels);

@@ -10,10 +10,10 @@ static void delayProcessBlock (benchmark::State& state)
 {
     BenchSupport::processBlock<Delay> (state);
 }
-BENCHMARK (delayProcessBlock)->Arg (1)->Arg (2);
+BENCHMARK (delayProcessBlock)->Apply (BenchSupport::blocksAndChannels);
 
 static void reverbProcessBlock (benchmark::State& state)
 {
     BenchSupport::processBlock<SimpleReverb> (state);
 }
-BENCHMARK (reverbProcessBlock)->Arg (1)->Arg (2);
+BENCHMARK (reverbProcessBlock)->Apply (BenchSupport::blocksAndChannels);
