@@ -14,9 +14,23 @@ float finiteOr (float value, float fallback) noexcept
     return std::isfinite (value) ? value : fallback;
 }
 
-float usableGain (float gain, float defaultGain) noexcept
+/** What a knob offers; the audio path keeps every value inside it. */
+struct KnobRange
 {
-    return juce::jmax (0.0f, finiteOr (gain, defaultGain));
+    float minimum, maximum;
+};
+
+constexpr KnobRange driveRange { 0.0f, 1.0f };
+constexpr KnobRange bassRange { 0.1f, 1.5f };
+constexpr KnobRange midRange { 0.05f, 0.6f };
+constexpr KnobRange noiseRange { 0.1f, 2.0f };
+constexpr KnobRange clarityRange { 0.05f, 2.0f };
+constexpr KnobRange masterRange { 0.1f, 2.0f };
+
+/** A restored record may carry any value: none makes the preamp louder than its knobs can. */
+float usable (float value, float defaultValue, KnobRange range) noexcept
+{
+    return juce::jlimit (range.minimum, range.maximum, finiteOr (value, defaultValue));
 }
 
 constexpr float captionHeight = 23.0f;
@@ -71,13 +85,13 @@ float DuskWillowHiGainPreAmp::usableFrequency (float hz, float defaultHz) const 
     return juce::jlimit (2.0f, 0.45f * sampleRate, finiteOr (hz, defaultHz));
 }
 
-InlineBiquad::Coefficients DuskWillowHiGainPreAmp::peak (float frequency, float q, float gain, float defaultGain) const
+InlineBiquad::Coefficients DuskWillowHiGainPreAmp::peak (float frequency, float q, float gain) const
 {
     // The small offsets keep the coefficient formula away from zero gain.
     return InlineBiquad::Coefficients::peak ((double) sampleRate,
                                              usableFrequency (frequency, frequency) + 1.0e-5f,
                                              q + 1.0e-5f,
-                                             usableGain (gain, defaultGain) + 1.0e-5f);
+                                             gain + 1.0e-5f);
 }
 
 DuskWillowHiGainPreAmp::ToneFields DuskWillowHiGainPreAmp::readToneFields() const noexcept
@@ -111,10 +125,10 @@ void DuskWillowHiGainPreAmp::updateFilters()
     tone.preLowPass = cutoff (toneFields.preLowPassHz, defaults.preLowPassHz);
     tone.preHighPass = cutoff (toneFields.preHighPassHz, defaults.preHighPassHz);
 
-    tone.midPeak = peak (midHz, midQ, toneFields.midGain, defaults.midGain);
-    tone.bassPeak = peak (bassHz, bassQ, toneFields.bassGain, defaults.bassGain);
-    tone.noisePeak = peak (noiseHz, noiseQ, toneFields.noiseGain, defaults.noiseGain);
-    tone.clarityPeak = peak (clarityHz, clarityQ, toneFields.clarityGain, defaults.clarityGain);
+    tone.midPeak = peak (midHz, midQ, usable (toneFields.midGain, defaults.midGain, midRange));
+    tone.bassPeak = peak (bassHz, bassQ, usable (toneFields.bassGain, defaults.bassGain, bassRange));
+    tone.noisePeak = peak (noiseHz, noiseQ, usable (toneFields.noiseGain, defaults.noiseGain, noiseRange));
+    tone.clarityPeak = peak (clarityHz, clarityQ, usable (toneFields.clarityGain, defaults.clarityGain, clarityRange));
 
     tone.outputLowPass = cutoff (outputLowPassHz, outputLowPassHz);
 }
@@ -142,7 +156,7 @@ void DuskWillowHiGainPreAmp::processChannel (float* samples, size_t numSamples, 
         x = InlineSvf::highPass (c.preHighPass, s.preHighPass, x);
 
         // Read per sample, so that a knob turned mid-block acts at once.
-        x = clipStages (x, finiteOr (drive, defaults.drive), powerX2);
+        x = clipStages (x, usable (drive, defaults.drive, driveRange), powerX2);
 
         x = InlineBiquad::process (c.midPeak, s.midPeak, x);
         x = InlineBiquad::process (c.bassPeak, s.bassPeak, x);
@@ -150,7 +164,7 @@ void DuskWillowHiGainPreAmp::processChannel (float* samples, size_t numSamples, 
         x = InlineBiquad::process (c.clarityPeak, s.clarityPeak, x);
         x = InlineSvf::lowPass (c.outputLowPass, s.outputLowPass, x);
 
-        samples[i] = x * finiteOr (masterGain, defaults.masterGain);
+        samples[i] = x * usable (masterGain, defaults.masterGain, masterRange);
     }
 
     s.snapToZero();
@@ -222,12 +236,12 @@ std::array<DuskWillowHiGainPreAmp::Knob, 8> DuskWillowHiGainPreAmp::knobs()
     return { {
         { &preLowPassSlider,  &preLowPassHz,  400.0f, 2000.0f, defaults.preLowPassHz,  { 220, 591, 50, 50 } },
         { &preHighPassSlider, &preHighPassHz, 250.0f, 950.0f,  defaults.preHighPassHz, { 160, 591, 50, 50 } },
-        { &driveSlider,       &drive,         0.0f,   1.0f,    defaults.drive,         { 90, 586, 60, 60 } },
-        { &bassSlider,        &bassGain,      0.1f,   1.5f,    defaults.bassGain,      { 360, 586, 60, 60 } },
-        { &midSlider,         &midGain,       0.05f,  0.6f,    defaults.midGain,       { 430, 586, 60, 60 } },
-        { &noiseSlider,       &noiseGain,     0.1f,   2.0f,    defaults.noiseGain,     { 570, 586, 60, 60 } },
-        { &claritySlider,     &clarityGain,   0.05f,  2.0f,    defaults.clarityGain,   { 500, 586, 60, 60 } },
-        { &masterSlider,      &masterGain,    0.1f,   2.0f,    defaults.masterGain,    { 650, 586, 60, 60 } },
+        { &driveSlider,       &drive,         driveRange.minimum,   driveRange.maximum,   defaults.drive,       { 90, 586, 60, 60 } },
+        { &bassSlider,        &bassGain,      bassRange.minimum,    bassRange.maximum,    defaults.bassGain,    { 360, 586, 60, 60 } },
+        { &midSlider,         &midGain,       midRange.minimum,     midRange.maximum,     defaults.midGain,     { 430, 586, 60, 60 } },
+        { &noiseSlider,       &noiseGain,     noiseRange.minimum,   noiseRange.maximum,   defaults.noiseGain,   { 570, 586, 60, 60 } },
+        { &claritySlider,     &clarityGain,   clarityRange.minimum, clarityRange.maximum, defaults.clarityGain, { 500, 586, 60, 60 } },
+        { &masterSlider,      &masterGain,    masterRange.minimum,  masterRange.maximum,  defaults.masterGain,  { 650, 586, 60, 60 } },
     } };
 }
 

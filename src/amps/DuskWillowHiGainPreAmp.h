@@ -115,7 +115,7 @@ private:
     ToneFields readToneFields() const noexcept;
     void updateFilters();
     void updateFiltersIfChanged();
-    InlineBiquad::Coefficients peak (float frequency, float q, float gain, float defaultGain) const;
+    InlineBiquad::Coefficients peak (float frequency, float q, float gain) const;
     float usableFrequency (float hz, float defaultHz) const noexcept;
     void processChannel (float* samples, size_t numSamples, ChannelState& channelState) const noexcept;
 

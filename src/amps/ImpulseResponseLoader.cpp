@@ -28,6 +28,9 @@ struct ImpulseResponseLoader::Shared
     bool done = false;
     std::optional<Job> job;
 
+    /** A file for the next repeat, set by repeatWith(). */
+    std::optional<juce::File> repeatFile;
+
     // Written only while `exiting` is false, under `lock`.
     TripleBuffer<Result>* results = nullptr;
     std::function<void (juce::uint32)> onRejected;
@@ -69,10 +72,17 @@ void ImpulseResponseLoader::load (const juce::File& file, int length, juce::uint
     {
         const std::lock_guard<std::mutex> lock (shared->lock);
         shared->job = Shared::Job { file, length, sequence };
+        shared->repeatFile.reset();
         shared->requested = sequence;
     }
 
     shared->wake.notify_one();
+}
+
+void ImpulseResponseLoader::repeatWith (const juce::File& file)
+{
+    const std::lock_guard<std::mutex> lock (shared->lock);
+    shared->repeatFile = file;
 }
 
 void ImpulseResponseLoader::repeat (int length, juce::uint32 sequence) noexcept
@@ -109,6 +119,12 @@ void ImpulseResponseLoader::run (std::shared_ptr<Shared> shared)
             }
             else if (const auto request = shared->repeatRequest.exchange (0); request != 0)
             {
+                if (shared->repeatFile.has_value())
+                {
+                    lastFile = *shared->repeatFile;
+                    shared->repeatFile.reset();
+                }
+
                 job = { lastFile, (int) (request & 0xffffffffu), (juce::uint32) (request >> 32) };
 
                 // Nothing to repeat before the first file.

@@ -43,6 +43,10 @@ public:
     /** Audio thread (wait-free): reads the last requested file again, at a new length. */
     void repeat (int length, juce::uint32 sequence) noexcept;
 
+    /** Message thread: the file that the next repeat reads, in place of the
+        last requested one, unless a newer load() comes first. Reads nothing now. */
+    void repeatWith (const juce::File& file);
+
     /** Audio thread: true when a result arrived since the last call. */
     bool takeResult() noexcept { return results.take(); }
 

@@ -266,6 +266,18 @@ void KorrinPowerAmp::loadImpulseResponse()
     loadRequests.publish();
 }
 
+void KorrinPowerAmp::restoreSource()
+{
+    // A prepare on the message thread loads the fields afresh; one on the
+    // audio thread repeats the cabinet the fields name, or the loader's file.
+    const auto cabinet = selectedCabinet.load();
+
+    if (cabinet == -1 && juce::File::isAbsolutePath (userIRPath))
+        userFileLoader.repeatWith (juce::File (userIRPath));
+    else if (! juce::isPositiveAndBelow (cabinet, numCabinets))
+        selectedCabinet = 0;
+}
+
 void KorrinPowerAmp::requestRepeatedLoad() noexcept
 {
     if (selectedCabinet == -1)

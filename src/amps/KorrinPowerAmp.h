@@ -125,6 +125,12 @@ public:
         and an index outside the table, select and play cabinet 0. */
     void loadImpulseResponse();
 
+    /** Message thread, after a saved state was restored: leaves the restored
+        choice as the load of the next prepare, loading nothing now. A
+        restored user file is read then; without a usable path, or with an
+        index outside the table, cabinet 0 is selected. */
+    void restoreSource();
+
     /** True while a user file is being checked and read. */
     bool isCheckingUserFile() const noexcept { return userFileLoader.isBusy(); }
 

@@ -4,6 +4,7 @@
 #include "amps/KorrinPowerAmp.h"
 #include "core/EmptyModule.h"
 #include "core/FiniteSamples.h"
+#include "core/ProcessorState.h"
 #include "editor/HearthkinAudioProcessorEditor.h"
 #include "editor/HoverButton.h"
 #include "effects/Delay.h"
@@ -232,8 +233,9 @@ void HearthkinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 
 float HearthkinAudioProcessor::usableGain (float gain) noexcept
 {
-    // A restored record may hold anything; the field keeps it, the signal does not.
-    return std::isfinite (gain) ? gain : 1.0f;
+    // A restored record may hold anything; the field keeps it, the signal
+    // does not, and no gain is louder than the knob allows.
+    return std::isfinite (gain) ? juce::jlimit (0.0f, maximumGain, gain) : 1.0f;
 }
 
 void HearthkinAudioProcessor::processModules (juce::AudioBuffer<float>& work)
@@ -324,9 +326,19 @@ void HearthkinAudioProcessor::updateModuleButtons (HoverButton** buttons, int co
     }
 }
 
-void HearthkinAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
+void HearthkinAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::MemoryOutputStream out (destData, true);
+    ProcessorState::capture (*this).write (out);
+}
 
-void HearthkinAudioProcessor::setStateInformation (const void*, int) {}
+void HearthkinAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    auto state = ProcessorState::capture (*this);
+
+    if (sizeInBytes > 0 && state.read (data, (size_t) sizeInBytes))
+        state.store (*this);
+}
 
 //==============================================================================
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -74,6 +74,9 @@ public:
     RelaxedAtomic<int> outputChannel { -1 };
     juce::HeapBlock<float*> singleChannelPtrs;
 
+    /** The input and output gain knobs' top: gains run from 0 to this. */
+    static constexpr float maximumGain = 2.0f;
+
 private:
     /** The channel choice the modules were last prepared for. The audio thread
         routes by this, never by the live choice, so a new choice reaches the

@@ -7,7 +7,8 @@
 # - every slot button shows its panel; screenshots are kept;
 # - the tuner in slot 1 names the note of a played tone and its pitch;
 # - hostile impulse-response files dropped on the power amp's panel leave
-#   cabinet 0 playing, and the program quits at once and saves its settings.
+#   cabinet 0 playing, and the program quits at once and saves its settings;
+# - values set on the panels survive a quit and a restart (restart.sh).
 #   tests/e2e/run.sh BUILD_DIR
 set -euo pipefail
 
@@ -56,28 +57,36 @@ pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"
 
-"$app" > "$out/app.log" 2>&1 &
-app_pid=$!
-pids=("$app_pid" "${pids[@]}")
+# Starts the program and waits for its window and JACK ports; sets app_pid,
+# window and where the editor lies on the screen. The editor (860 x 650)
+# fills the window below its title bar, inside an equal border.
+start_program()
+{
+    "$app" >> "$out/app.log" 2>&1 &
+    app_pid=$!
+    pids=("$app_pid" "${pids[@]}")
 
-window=""
-for _ in $(seq 100); do
-    window=$(xdotool search --name "^$client\$" 2>/dev/null | head -1 || true)
-    [ -n "$window" ] && timeout 5 jack_lsp 2>/dev/null | grep -q "^$client:out_2$" && break
-    sleep 0.2
-done
-timeout 5 jack_lsp -c > "$out/ports.txt" 2>&1 || true
-if [ -z "$window" ] || ! grep -q "^$client:in_2$" "$out/ports.txt"; then
+    window=""
+    for _ in $(seq 100); do
+        window=$(xdotool search --name "^$client\$" 2>/dev/null | head -1 || true)
+        [ -n "$window" ] && timeout 5 jack_lsp 2>/dev/null | grep -q "^$client:out_2$" && break
+        sleep 0.2
+    done
+    timeout 5 jack_lsp -c > "$out/ports.txt" 2>&1 || true
+    [ -n "$window" ] && grep -q "^$client:in_2$" "$out/ports.txt" || return 1
+    sleep 1
+
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    border=$(( (WIDTH - 860) / 2 ))
+    editor_x=$(( X + border ))
+    editor_y=$(( Y + HEIGHT - 650 - border ))
+}
+
+if ! start_program; then
     echo "the program did not open its window and the JACK device"; cat "$out/app.log"
     echo "end-to-end: 0 passed, 1 failed"; exit 1
 fi
-sleep 1
 
-# The editor (860 x 650) fills the window below its title bar, inside an equal border.
-eval "$(xdotool getwindowgeometry --shell "$window")"
-border=$(( (WIDTH - 860) / 2 ))
-editor_x=$(( X + border ))
-editor_y=$(( Y + HEIGHT - 650 - border ))
 move_to() { xdotool mousemove $(( editor_x + $1 )) $(( editor_y + $2 )); }
 shoot() { import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/$1"; }
 
@@ -228,6 +237,10 @@ echo "the program quit $quit_ms ms after the click on its close button"
 kill -0 "$app_pid" 2>/dev/null && fail "the program did not quit"
 [ "$quit_ms" -le 1000 ] || fail "quitting took $quit_ms ms"
 grep -q filterState "$settings" || fail "the settings were not saved at the quit"
+
+#--- a restart keeps the sound and the shown slot ------------------------------------
+source "$here/restart.sh"
+kill -0 "$app_pid" 2>/dev/null || { fail "the restarted program died"; cat "$out/app.log"; }
 
 echo "screenshots: $out/*.png"
 

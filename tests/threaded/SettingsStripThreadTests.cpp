@@ -1,63 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "EditorTestSupport.h"
+#include "PlayingThread.h"
 #include "ProbeModule.h"
 #include "core/HearthkinAudioProcessor.h"
 #include "editor/HearthkinAudioProcessorEditor.h"
-
-namespace
-{
-/** Plays a sine into the processor's second input on its own thread, as a device would. */
-class AudioThread
-{
-public:
-    explicit AudioThread (HearthkinAudioProcessor& p) : processor (p)
-    {
-        thread = std::thread ([this] { run(); });
-    }
-
-    ~AudioThread() { stop(); }
-
-    void stop()
-    {
-        running = false;
-
-        if (thread.joinable())
-            thread.join();
-    }
-
-    std::atomic<int> blocks { 0 };
-    std::atomic<int> silentBlocks { 0 };
-
-private:
-    void run()
-    {
-        juce::AudioBuffer<float> block (2, 256);
-        juce::MidiBuffer midi;
-
-        for (int start = 0; running; start += block.getNumSamples())
-        {
-            block.clear();
-            TestSupport::fillSine (block, 1, 441.0, 48000.0, 0.5f, start);
-            processor.processBlock (block, midi);
-
-            // The cabinet stage lowers the level well below the input's; a
-            // lost route would leave the channel at zero.
-            if (TestSupport::rms (block.getReadPointer (0), block.getNumSamples()) < 1.0e-3)
-                ++silentBlocks;
-
-            ++blocks;
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        }
-    }
-
-    HearthkinAudioProcessor& processor;
-    std::atomic<bool> running { true };
-    std::thread thread;
-};
-} // namespace
 
 TEST (SettingsStripWhilePlaying, HoveringNeverRepreparesAndAChoiceDoesOnce)
 {
@@ -69,7 +16,16 @@ TEST (SettingsStripWhilePlaying, HoveringNeverRepreparesAndAChoiceDoesOnce)
 
     std::unique_ptr<HearthkinAudioProcessorEditor> editor (dynamic_cast<HearthkinAudioProcessorEditor*> (processor.createEditor()));
     auto& strip = editor->getSettingsPanel();
-    AudioThread audio (processor);
+    // A sine into the second input; the cabinet stage lowers its level well
+    // below the input's, and a lost route would leave output 0 at zero.
+    std::atomic<int> silentBlocks { 0 };
+    PlayingThread audio (processor, 256,
+                         [] (juce::AudioBuffer<float>& block, int start) { TestSupport::fillSine (block, 1, 441.0, 48000.0, 0.5f, start); },
+                         [&] (juce::AudioBuffer<float>& block, int)
+                         {
+                             if (TestSupport::rms (block.getReadPointer (0), block.getNumSamples()) < 1.0e-3)
+                                 ++silentBlocks;
+                         });
 
     for (int i = 0; i < 20; ++i)
     {
@@ -87,5 +43,5 @@ TEST (SettingsStripWhilePlaying, HoveringNeverRepreparesAndAChoiceDoesOnce)
     EXPECT_EQ (probe->prepareCount.load(), 2);
     EXPECT_EQ (processor.outputChannel, 0);
     EXPECT_GT (audio.blocks.load(), 50);
-    EXPECT_EQ (audio.silentBlocks.load(), 0) << "output 0 carries the second input throughout";
+    EXPECT_EQ (silentBlocks.load(), 0) << "output 0 carries the second input throughout";
 }
