@@ -247,3 +247,22 @@ TEST_F (ChooserTest, EveryItemAddsItsOwnModule)
         EXPECT_EQ (processor.moduleButtons[slot]->getButtonText(), module->name);
     }
 }
+
+TEST_F (ChooserTest, ARecordSkipsAddedModulesInTheDefaultModulesSlots)
+{
+    // Slot 2 is the overdrive's: the record has a part for it, which a filter cannot take.
+    pick (placeholder(), 5, 1);
+    add();
+    auto* lowPass = dynamic_cast<LowPassFilter*> (processor.modules[slot]);
+    ASSERT_NE (lowPass, nullptr);
+    lowPass->cutoff = 1234.0f;
+
+    juce::MemoryBlock record;
+    processor.getStateInformation (record);
+    EXPECT_GT (record.getSize(), 0u);
+
+    processor.setStateInformation (record.getData(), (int) record.getSize());
+    EXPECT_EQ (processor.modules[slot], lowPass);
+    EXPECT_FLOAT_EQ (lowPass->cutoff, 1234.0f);
+    EXPECT_TRUE (lowPass->active);
+}
