@@ -2,6 +2,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "core/AudioModule.h"
+
 /** Keeps a module's processing inside what it was prepared for.
 
     A module's filters and delay lines hold state for the channel count and
@@ -17,6 +19,26 @@ public:
     {
         numChannels = (int) spec.numChannels;
         maximumBlockSize = juce::jmax (1, (int) spec.maximumBlockSize);
+    }
+
+    /** Prepares for the spec and returns true when its rate is usable
+        (AudioModule::isUsableSampleRate) and it has channels; otherwise
+        prepares for no channels, so that the module passes the signal on. */
+    bool prepareIfUsable (const juce::dsp::ProcessSpec& spec) noexcept
+    {
+        const auto usable = AudioModule::isUsableSampleRate (spec.sampleRate) && spec.numChannels > 0;
+        prepare ({ spec.sampleRate, spec.maximumBlockSize, usable ? spec.numChannels : 0 });
+        return usable;
+    }
+
+    /** The spec to size a module's filters for: at least stereo and the most
+        channels ever asked for. A channel choice re-prepares on the audio
+        thread, also from one channel to two; filters sized this way allocate
+        nothing then. The guard still hands over only the prepared channels. */
+    juce::dsp::ProcessSpec filterSpecFor (const juce::dsp::ProcessSpec& spec) noexcept
+    {
+        filterChannels = juce::jmax (filterChannels, spec.numChannels);
+        return { spec.sampleRate, spec.maximumBlockSize, filterChannels };
     }
 
     int getNumChannels() const noexcept { return numChannels; }
@@ -41,4 +63,5 @@ public:
 private:
     int numChannels = 0;
     int maximumBlockSize = 1;
+    juce::uint32 filterChannels = 2;
 };

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <juce_dsp/juce_dsp.h>
+
 /** Guards against samples that are NaN or infinite, cheaply enough for
     every block: one pass that looks at each sample's exponent bits, which
     the compiler turns into vector instructions (and which no floating-point
@@ -36,6 +38,30 @@ struct FiniteSamples
         }
 
         return nonFinite == 0;
+    }
+
+    /** Sets every sample that is NaN or infinite to 0; true when there was one.
+
+        A filter fed such a sample keeps it in its state for good: modules look
+        at a filter's output with this and reset the filter when it went bad,
+        so that one broken block does not poison every block after it. */
+    static bool clearNonFinite (const juce::dsp::AudioBlock<float>& block) noexcept
+    {
+        bool found = false;
+
+        for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
+        {
+            auto* samples = block.getChannelPointer (channel);
+            const auto numSamples = (int) block.getNumSamples();
+
+            if (! areAllFinite (samples, numSamples))
+            {
+                applyGainZeroingNonFinite (samples, numSamples, 1.0f);
+                found = true;
+            }
+        }
+
+        return found;
     }
 
 private:

@@ -8,6 +8,7 @@
 #include "editor/HearthkinAudioProcessorEditor.h"
 #include "editor/HoverButton.h"
 #include "effects/Delay.h"
+#include "effects/InfoCenter.h"
 #include "effects/Screamer.h"
 #include "effects/SimpleReverb.h"
 #include "effects/Tuner.h"
@@ -37,6 +38,7 @@ HearthkinAudioProcessor::HearthkinAudioProcessor()
     setSlotModule (4, new KorrinPowerAmp());
     setSlotModule (5, new SimpleReverb());
     setSlotModule (6, new Delay());
+    setSlotModule (7, new InfoCenter());
 }
 
 HearthkinAudioProcessor::~HearthkinAudioProcessor()
@@ -55,6 +57,26 @@ void HearthkinAudioProcessor::setSlotModule (int slot, AudioModule* module)
 {
     modules.set (slot, module, true);
     module->active = true;
+}
+
+std::unique_ptr<AudioModule> HearthkinAudioProcessor::putModuleIntoSlot (int slot, std::unique_ptr<AudioModule> module)
+{
+    if (! juce::isPositiveAndBelow (slot, modules.size()))
+        return module;
+
+    std::unique_ptr<AudioModule> previous;
+    const juce::ScopedLock noBlockInProgress (getCallbackLock());
+
+    if (module != nullptr)
+    {
+        previous.reset (modules.getUnchecked (slot));
+        modules.set (slot, module.release(), false);
+    }
+
+    // Before any device has prepared the processor these hold 44100 Hz and 512 samples.
+    prepareToPlay ((double) sampleRate.load(), (int) blockSize.load());
+    modules.getUnchecked (slot)->active = true;
+    return previous;
 }
 
 const juce::String HearthkinAudioProcessor::getName() const

@@ -41,6 +41,16 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    /** Message thread, while audio may run: puts a fully built module into a
+        slot. Under the callback lock, so that no block is in progress, the
+        module takes the slot, every slot is prepared again with the stored
+        rate and block size, and the slot's module is made active. A null
+        module keeps the slot's module and only prepares and activates it.
+        Returns the module taken out (or null), for the caller to delete
+        after the lock is released. A slot out of range changes nothing and
+        hands the module back. */
+    std::unique_ptr<AudioModule> putModuleIntoSlot (int slot, std::unique_ptr<AudioModule> module);
+
     /** Gives each slot button its module's name and icon pictures. */
     void updateModuleButtons (HoverButton** buttons, int count);
 

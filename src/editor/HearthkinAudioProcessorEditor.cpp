@@ -136,7 +136,34 @@ void HearthkinAudioProcessorEditor::buttonClicked (juce::Button* button)
         }
     }
 
-    // The "Add" button's module chooser is not wired up yet.
+    if (button == &addButton)
+        addChosenModule();
+}
+
+void HearthkinAudioProcessorEditor::addChosenModule()
+{
+    removeChildComponent (&addButton);
+
+    // A record loaded meanwhile may have left the shown slot holding a real module.
+    auto* placeholder = dynamic_cast<EmptyModule*> (moduleInSlot (shownSlot));
+
+    if (placeholder == nullptr)
+        return;
+
+    placeholder->removeControls (*this);
+
+    // Built in full before the audio thread can see it; the placeholder is
+    // deleted only once the processor has let go of its lock.
+    auto replaced = audioProcessor.putModuleIntoSlot (shownSlot, placeholder->createChosenModule());
+    replaced.reset();
+
+    refreshModuleButtons();
+
+    if (auto* module = moduleInSlot (shownSlot))
+        module->addControls (*this);
+
+    fadeTimer.start();
+    fadeTimer.resetFade();
 }
 
 void HearthkinAudioProcessorEditor::showSlot (int slot)

@@ -38,6 +38,9 @@ private:
 
     AudioModule* moduleInSlot (int slot) const;
     void showSlot (int slot);
+
+    /** "Add": puts the module picked on the shown placeholder's chooser into its slot. */
+    void addChosenModule();
     void showAddButtonIfPlaceholder (int slot);
     void paintSlotCaptions (juce::Graphics& g) const;
 

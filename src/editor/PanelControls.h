@@ -19,11 +19,18 @@ struct PanelControls
         juce::Rectangle<int> bounds;
     };
 
-    /** Configures a rotary knob with the module's look, its range and then its
-        value (announced asynchronously, so the listener hears a clamped value),
-        and puts it on the editor. */
+    /** Configures a rotary knob and puts it on the editor (see configureKnob). */
     static void showKnob (juce::Slider& slider, const Knob& knob, juce::LookAndFeel& lookAndFeel,
                           juce::Slider::Listener* listener, juce::Component& editor)
+    {
+        configureKnob (slider, knob, lookAndFeel, listener);
+        editor.addAndMakeVisible (slider, zOrder);
+    }
+
+    /** Configures a rotary knob with the module's look, its range and then its
+        value (announced asynchronously, so the listener hears a clamped value). */
+    static void configureKnob (juce::Slider& slider, const Knob& knob, juce::LookAndFeel& lookAndFeel,
+                               juce::Slider::Listener* listener)
     {
         slider.setSliderStyle (juce::Slider::Rotary);
         slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 1, 1);
@@ -33,7 +40,6 @@ struct PanelControls
         slider.setBounds (knob.bounds);
         slider.removeListener (listener);
         slider.addListener (listener);
-        editor.addAndMakeVisible (slider, zOrder);
     }
 
     /** A value as the whole number a label shows. Truncates like a cast, but a
