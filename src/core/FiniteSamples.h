@@ -40,28 +40,39 @@ struct FiniteSamples
         return nonFinite == 0;
     }
 
-    /** Sets every sample that is NaN or infinite to 0; true when there was one.
+    /** Sets every sample that is NaN or infinite to 0; true when there was one. */
+    static bool clearNonFinite (float* samples, int numSamples) noexcept
+    {
+        if (areAllFinite (samples, numSamples))
+            return false;
 
-        A filter fed such a sample keeps it in its state for good: modules look
-        at a filter's output with this and reset the filter when it went bad,
-        so that one broken block does not poison every block after it. */
+        applyGainZeroingNonFinite (samples, numSamples, 1.0f);
+        return true;
+    }
+
+    /** The same over every channel of a block.
+
+        A filter or feedback line fed such a sample keeps it in its state for
+        good: modules look at their output with this and reset the state when
+        it went bad, so that one broken block does not poison every block after it. */
     static bool clearNonFinite (const juce::dsp::AudioBlock<float>& block) noexcept
     {
         bool found = false;
 
         for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
-        {
-            auto* samples = block.getChannelPointer (channel);
-            const auto numSamples = (int) block.getNumSamples();
-
-            if (! areAllFinite (samples, numSamples))
-            {
-                applyGainZeroingNonFinite (samples, numSamples, 1.0f);
-                found = true;
-            }
-        }
+            found = clearNonFinite (block.getChannelPointer (channel), (int) block.getNumSamples()) || found;
 
         return found;
+    }
+
+    /** True when a sample of any channel of the block is NaN or infinite. */
+    static bool anyNonFinite (const juce::dsp::AudioBlock<float>& block) noexcept
+    {
+        for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
+            if (! areAllFinite (block.getChannelPointer (channel), (int) block.getNumSamples()))
+                return true;
+
+        return false;
     }
 
 private:

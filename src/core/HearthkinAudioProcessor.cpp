@@ -259,28 +259,10 @@ void HearthkinAudioProcessor::processModules (juce::AudioBuffer<float>& work)
 
             // A module that puts out NaN or infinity has it in its state: the
             // modules after it get silence instead, and it starts afresh.
-            if (zeroNonFiniteSamples (chunk) && slot < 64)
+            if (FiniteSamples::clearNonFinite (juce::dsp::AudioBlock<float> (chunk)) && slot < 64)
                 failedSlots |= (std::uint64_t) 1 << slot;
         }
     }
-}
-
-bool HearthkinAudioProcessor::zeroNonFiniteSamples (juce::AudioBuffer<float>& chunk)
-{
-    auto found = false;
-
-    for (int channel = 0; channel < chunk.getNumChannels(); ++channel)
-    {
-        auto* samples = chunk.getWritePointer (channel);
-
-        if (! FiniteSamples::areAllFinite (samples, chunk.getNumSamples()))
-        {
-            FiniteSamples::applyGainZeroingNonFinite (samples, chunk.getNumSamples(), 1.0f);
-            found = true;
-        }
-    }
-
-    return found;
 }
 
 void HearthkinAudioProcessor::routeSingleChannel (juce::AudioBuffer<float>& buffer, int inputIndex, int outputIndex)

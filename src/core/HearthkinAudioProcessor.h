@@ -95,7 +95,6 @@ private:
     ChannelPlan bindChannelChoice();
     void reprepareModulesThatFailed();
     void processModules (juce::AudioBuffer<float>& work);
-    static bool zeroNonFiniteSamples (juce::AudioBuffer<float>& chunk);
     static float usableGain (float gain) noexcept;
     static void routeSingleChannel (juce::AudioBuffer<float>& buffer, int inputIndex, int outputIndex);
     static void readLevels (const juce::AudioBuffer<float>& buffer, RelaxedAtomic<float>& level0, RelaxedAtomic<float>& level1);

@@ -1,6 +1,6 @@
 #include "effects/Delay.h"
 
-#include "core/NonFiniteSamples.h"
+#include "core/FiniteSamples.h"
 #include "resources/IMAGES.h"
 
 namespace
@@ -160,7 +160,7 @@ void Delay::processStretch (juce::dsp::AudioBlock<float>& block, int read, float
         forEachSpan (start, n, length, [&] (int at, int offset, int count)
         {
             Vector::addWithMultiply (line + at, samples + offset, feedbackGain, count);
-            NonFiniteSamples::removeFrom (line + at, count);
+            FiniteSamples::clearNonFinite (line + at, count);
         });
 
         Vector::multiply (samples, wet, n);

@@ -1,19 +1,7 @@
 #include "effects/SimpleReverb.h"
 
-#include "core/NonFiniteSamples.h"
+#include "core/FiniteSamples.h"
 #include "resources/IMAGES.h"
-
-namespace
-{
-bool holdsNonFinite (const juce::dsp::AudioBlock<float>& block) noexcept
-{
-    for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
-        if (NonFiniteSamples::anyIn (block.getChannelPointer (channel), (int) block.getNumSamples()))
-            return true;
-
-    return false;
-}
-} // namespace
 
 SimpleReverb::SimpleReverb()
 {
@@ -85,7 +73,7 @@ void SimpleReverb::process (juce::AudioBuffer<float>& buffer)
         reverb.process (block);
 
         // A non-finite input would circulate in the combs for good.
-        if (holdsNonFinite (block))
+        if (FiniteSamples::anyNonFinite (block))
             reverb.reset();
     });
 }
