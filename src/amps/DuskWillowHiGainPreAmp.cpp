@@ -60,7 +60,7 @@ DuskWillowHiGainPreAmp::~DuskWillowHiGainPreAmp() = default;
 void DuskWillowHiGainPreAmp::prepare (const juce::dsp::ProcessSpec& spec)
 {
     // Without a usable rate no filter can be set: the module then passes the signal on.
-    if (! (spec.sampleRate >= minimumSampleRate) || spec.numChannels == 0)
+    if (! isUsableSampleRate (spec.sampleRate) || spec.numChannels == 0)
     {
         guard.prepare ({ spec.sampleRate, spec.maximumBlockSize, 0 });
         return;

@@ -63,9 +63,6 @@ public:
         return y;
     }
 
-    /** Below this rate the module is unprepared and passes the signal on. */
-    static constexpr double minimumSampleRate = 8000.0;
-
     // Written by the panel and by a restored record on the message thread, read by
     // the audio thread; kept as written and made safe where the audio path uses them.
     RelaxedAtomic<float> drive;

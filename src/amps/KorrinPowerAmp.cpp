@@ -54,7 +54,7 @@ void KorrinPowerAmp::prepare (const juce::dsp::ProcessSpec& spec)
     // never ends), and no device runs above the highest, where the resampled
     // response would take gigabytes: the module stays unprepared and passes
     // the signal on.
-    if (! (spec.sampleRate >= minimumSampleRate && spec.sampleRate <= maximumSampleRate) || spec.numChannels == 0)
+    if (! isUsableSampleRate (spec.sampleRate) || spec.numChannels == 0)
     {
         guard.prepare ({ spec.sampleRate, spec.maximumBlockSize, 0 });
         return;

@@ -184,9 +184,6 @@ public:
     RelaxedAtomic<float> lowCutHz { 300.0f };
     RelaxedAtomic<float> highCutHz { 6000.0f };
 
-    static constexpr double minimumSampleRate = 8000.0;
-    static constexpr double maximumSampleRate = 768000.0;
-
 private:
     /** A cabinet to load, numbered in the order of all requests. */
     struct LoadRequest

@@ -47,9 +47,6 @@ public:
     static float usableDrive (float value) noexcept;
     static float usableTone (float value) noexcept;
 
-    /** Below this rate the module counts as unprepared and passes the signal on. */
-    static constexpr double minimumSampleRate = 8000.0;
-
     static constexpr float defaultDrive = 0.2f;
     static constexpr float defaultTone = 25.0f;
     static constexpr float maximumTone = 125.0f;

@@ -4,9 +4,6 @@
 
 namespace
 {
-/** Below this rate the tuner counts as unprepared. */
-constexpr double lowestUsableRate = 8000.0;
-
 /** How far below the loudest bin a partial may lie and still count (-40 dB). */
 constexpr float partialFloor = 0.01f;
 
@@ -54,7 +51,7 @@ double Tuner::logOfTwo() noexcept
 //==============================================================================
 void Tuner::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    const auto usable = spec.sampleRate >= lowestUsableRate && std::isfinite (spec.sampleRate);
+    const auto usable = isUsableSampleRate (spec.sampleRate);
 
     // A waiting block keeps the last usable rate it may have been recorded at.
     if (usable)

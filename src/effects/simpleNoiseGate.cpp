@@ -11,7 +11,7 @@ simpleNoiseGate::~simpleNoiseGate() = default;
 
 void simpleNoiseGate::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    if (! (spec.sampleRate >= minimumSampleRate))
+    if (! isUsableSampleRate (spec.sampleRate))
     {
         sampleRate = 0;
         guard.prepare ({ spec.sampleRate, spec.maximumBlockSize, 0 });

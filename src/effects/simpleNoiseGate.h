@@ -48,9 +48,6 @@ public:
     /** Samples a gate opened at this rate stays open (the first of them the opening one). */
     static int holdSamples (int rate, float seconds) noexcept;
 
-    /** Below this rate the gate counts as unprepared and mutes. */
-    static constexpr double minimumSampleRate = 8000.0;
-
     static constexpr float defaultThreshold = 0.0006f;
     static constexpr float defaultReleaseSeconds = 0.1f;
     static constexpr float maximumReleaseSeconds = 0.3f;
