@@ -60,24 +60,19 @@ DuskWillowHiGainPreAmp::~DuskWillowHiGainPreAmp() = default;
 void DuskWillowHiGainPreAmp::prepare (const juce::dsp::ProcessSpec& spec)
 {
     // Without a usable rate no filter can be set: the module then passes the signal on.
-    if (! isUsableSampleRate (spec.sampleRate) || spec.numChannels == 0)
-    {
-        guard.prepare ({ spec.sampleRate, spec.maximumBlockSize, 0 });
+    if (! guard.prepareIfUsable (spec))
         return;
-    }
 
     sampleRate = (float) spec.sampleRate;
     filterRate = spec.sampleRate;
 
-    // The filter states keep room for stereo (or more, once asked for):
-    // preparing again within that room allocates nothing, so the re-preparation
-    // that a channel choice makes on the audio thread stays allocation-free.
-    channelStates.reserve (juce::jmax ((size_t) 2, (size_t) spec.numChannels));
+    // Room for the filter spec's channels: a re-preparation within it (a
+    // channel choice on the audio thread) allocates nothing.
+    channelStates.reserve (guard.filterSpecFor (spec).numChannels);
     channelStates.resize (spec.numChannels);
     std::fill (channelStates.begin(), channelStates.end(), ChannelState {});
 
     updateFilters();
-    guard.prepare (spec);
 }
 
 float DuskWillowHiGainPreAmp::usableFrequency (float hz, float defaultHz) const noexcept

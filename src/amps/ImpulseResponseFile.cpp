@@ -4,6 +4,8 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include "core/FiniteSamples.h"
+
 namespace
 {
 constexpr int formatPcm = 1;
@@ -201,20 +203,11 @@ juce::MemoryBlock plainImage (const Format& format, const juce::MemoryBlock& dat
     finite or the response is too quiet to be one. */
 bool makeAudible (juce::AudioBuffer<float>& samples)
 {
-    float peak = 0.0f;
-
     for (int channel = 0; channel < samples.getNumChannels(); ++channel)
-    {
-        for (int i = 0; i < samples.getNumSamples(); ++i)
-        {
-            const auto sample = samples.getSample (channel, i);
+        if (! FiniteSamples::areAllFinite (samples.getReadPointer (channel), samples.getNumSamples()))
+            return false;
 
-            if (! std::isfinite (sample))
-                return false;
-
-            peak = juce::jmax (peak, std::abs (sample));
-        }
-    }
+    const auto peak = samples.getMagnitude (0, samples.getNumSamples());
 
     if (! (peak > ImpulseResponseFile::quietestPeak))
         return false;

@@ -158,8 +158,7 @@ bool KorrinPowerAmp::applyPendingLoad()
         newest = loadRequests.readSlot().sequence;
     }
 
-    // Read first: an exchange is a locked instruction, too dear for every block.
-    const auto repeatedSequence = repeatedCabinetLoad.load (std::memory_order_relaxed) != 0 ? repeatedCabinetLoad.exchange (0) : 0u;
+    const auto repeatedSequence = repeatedCabinetLoad.take();
 
     if (repeatedSequence > newest)
     {

@@ -214,7 +214,7 @@ private:
 
     TripleBuffer<LoadRequest> loadRequests;
     std::atomic<juce::uint32> requestCounter { 0 };
-    std::atomic<juce::uint32> repeatedCabinetLoad { 0 };
+    RelaxedAtomic<juce::uint32> repeatedCabinetLoad { 0 };
     juce::uint32 appliedSequence = 0;
     RelaxedAtomic<bool> stateResetRequested { false };
     float appliedLowCutHz = 0.0f;

@@ -24,27 +24,24 @@ float Screamer::usableTone (float value) noexcept
 void Screamer::prepare (const juce::dsp::ProcessSpec& spec)
 {
     // Without a usable rate no filter can be set: the module then passes the signal on.
-    if (! isUsableSampleRate (spec.sampleRate) || spec.numChannels == 0)
+    if (! guard.prepareIfUsable (spec))
     {
         sampleRate = 0;
-        guard.prepare ({ spec.sampleRate, spec.maximumBlockSize, 0 });
         return;
     }
 
-    sampleRate = (int) juce::jmin (spec.sampleRate, (double) std::numeric_limits<int>::max());
+    sampleRate = (int) spec.sampleRate;
     filterRate = spec.sampleRate;
 
-    // The filter states keep room for stereo (or more, once asked for):
-    // preparing again within that room allocates nothing, so the
-    // re-preparation that a channel choice makes on the audio thread stays
-    // allocation-free, also from one channel to two.
-    channelStates.reserve (juce::jmax ((size_t) 2, (size_t) spec.numChannels));
+    // Room for the filter spec's channels: a re-preparation within it (a
+    // channel choice on the audio thread, also from one channel to two)
+    // allocates nothing.
+    channelStates.reserve (guard.filterSpecFor (spec).numChannels);
     channelStates.resize (spec.numChannels);
 
     updateFixedFilters();
     updateToneFilters();
     resetFilters();
-    guard.prepare (spec);
 }
 
 void Screamer::updateFixedFilters()
