@@ -39,7 +39,6 @@ float CutoffFilterModule::usableCutoff() const noexcept
 
 void CutoffFilterModule::updateFilters() noexcept
 {
-    filter.setType (kind.type);
     filter.setCutoffFrequency (usableCutoff());
 }
 
@@ -48,7 +47,7 @@ void CutoffFilterModule::process (juce::AudioBuffer<float>& buffer)
     if (guard.getNumChannels() == 0)
         return;
 
-    if (cutoffChanged.exchange (false))
+    if (cutoffChanged.take())
         updateFilters();
 
     guard.forEachChunk (buffer, [this] (juce::dsp::AudioBlock<float> block)
@@ -70,19 +69,15 @@ void CutoffFilterModule::paintPanel (int skipBackground, juce::Graphics& g)
 
 void CutoffFilterModule::addControls (juce::Component& editor)
 {
-    // The value is announced asynchronously, after this module listens: the
-    // cutoff follows the knob's initial value whenever showing the panel moves it.
-    cutoffSlider.setRange (0.0, kind.maximumHz, 0.0);
-    cutoffSlider.setValue (kind.initialHz, juce::sendNotificationAsync);
-    cutoffSlider.setSliderStyle (juce::Slider::Rotary);
-    cutoffSlider.removeListener (this);
-    cutoffSlider.addListener (this);
-    cutoffSlider.setBounds (230, 530, 80, 80);
+    // The knob shows its fixed initial value, not the field: the cutoff
+    // follows it whenever showing the panel moves the knob.
+    PanelControls::configureKnob (cutoffSlider, { 0.0, kind.maximumHz, kind.initialHz, { 230, 530, 80, 80 } },
+                                  lookAndFeel, this);
 
-    if (! kind.showsValueBox)
-        cutoffSlider.setTextBoxStyle (juce::Slider::NoTextBox, true, 1, 1);
+    // The low-pass keeps the framework's editable value box.
+    if (kind.showsValueBox)
+        cutoffSlider.setTextBoxStyle (juce::Slider::TextBoxLeft, false, 80, 20);
 
-    cutoffSlider.setLookAndFeel (&lookAndFeel);
     editor.addAndMakeVisible (cutoffSlider, PanelControls::zOrder);
 }
 

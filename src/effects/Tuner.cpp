@@ -51,21 +51,14 @@ double Tuner::logOfTwo() noexcept
 //==============================================================================
 void Tuner::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    const auto usable = isUsableSampleRate (spec.sampleRate);
-
     // A waiting block keeps the last usable rate it may have been recorded at.
-    if (usable)
+    if (guard.prepareIfUsable (spec))
         sampleRate = (float) spec.sampleRate;
-
-    guard.prepare (spec);
-    prepared = usable;
 }
 
 void Tuner::process (juce::AudioBuffer<float>& buffer)
 {
-    if (! prepared)
-        return;
-
+    // Unprepared, the guard hands over no channels.
     guard.forEachChunk (buffer, [this] (juce::dsp::AudioBlock<float> block)
     {
         const auto channel = block.getNumChannels() > 1 ? 1 : 0;

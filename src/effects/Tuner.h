@@ -121,7 +121,6 @@ private:
     std::vector<double> product = std::vector<double> ((size_t) productSize);
 
     ChannelGuard guard;
-    RelaxedAtomic<bool> prepared { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Tuner)
 };

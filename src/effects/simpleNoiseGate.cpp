@@ -11,15 +11,7 @@ simpleNoiseGate::~simpleNoiseGate() = default;
 
 void simpleNoiseGate::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    if (! isUsableSampleRate (spec.sampleRate))
-    {
-        sampleRate = 0;
-        guard.prepare ({ spec.sampleRate, spec.maximumBlockSize, 0 });
-        return;
-    }
-
-    sampleRate = (int) juce::jmin (spec.sampleRate, (double) std::numeric_limits<int>::max());
-    guard.prepare (spec);
+    sampleRate = guard.prepareIfUsable (spec) ? (int) spec.sampleRate : 0;
 }
 
 float simpleNoiseGate::usableThreshold (float level) noexcept
