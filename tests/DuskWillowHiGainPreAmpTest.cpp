@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "AllocationCounter.h"
+#include "ModuleTestSupport.h"
 #include "TestSupport.h"
 #include "amps/DuskWillowHiGainPreAmp.h"
 #include "core/HearthkinAudioProcessor.h"
@@ -292,17 +293,7 @@ TEST (DuskWillowHiGainPreAmp, StaysFiniteWithAnyRestoredRecordAndLowRates)
 TEST (DuskWillowHiGainPreAmp, LeavesChannelsItWasNotPreparedForAlone)
 {
     DuskWillowHiGainPreAmp preamp;
-    preamp.prepare (specFor (rate, 1));
-
-    juce::AudioBuffer<float> audio (2, blockSize * 3), original;
-    for (int channel = 0; channel < 2; ++channel)
-        TestSupport::fillSine (audio, channel, 440.0, rate, 0.3f);
-
-    original.makeCopyOf (audio);
-    preamp.process (audio); // more channels and more samples than prepared
-
-    EXPECT_EQ (std::memcmp (audio.getReadPointer (1), original.getReadPointer (1), sizeof (float) * (size_t) audio.getNumSamples()), 0);
-    EXPECT_NE (audio.getSample (0, blockSize * 2 + 10), original.getSample (0, blockSize * 2 + 10));
+    ModuleTestSupport::expectProcessesOnlyThePreparedChannels (preamp, rate, blockSize);
 }
 
 TEST (DuskWillowHiGainPreAmp, ProcessesAndRepreparesWithoutAllocating)

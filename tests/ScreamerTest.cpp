@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "AllocationCounter.h"
+#include "ModuleTestSupport.h"
 #include "TestSupport.h"
 #include "core/HearthkinAudioProcessor.h"
 #include "effects/Screamer.h"
@@ -364,13 +365,7 @@ TEST (Screamer, PlaysAtTheLowestUsableRate)
 TEST (Screamer, LeavesChannelsItWasNotPreparedForAlone)
 {
     Screamer screamer;
-    screamer.prepare (specFor (rate, 1));
-
-    auto audio = sine (2, 440.0, 0.3f, blockSize * 3), original = audio;
-    screamer.process (audio); // more channels and more samples than prepared
-
-    EXPECT_TRUE (sameSamples (audio, 1, original, 1));
-    EXPECT_NE (audio.getSample (0, blockSize * 2 + 10), original.getSample (0, blockSize * 2 + 10));
+    ModuleTestSupport::expectProcessesOnlyThePreparedChannels (screamer, rate, blockSize);
 }
 
 TEST (Screamer, ProcessesAndRepreparesWithoutAllocating)
