@@ -24,11 +24,7 @@ double gainAt (CutoffFilterModule& module, double frequency, double sampleRate =
     juce::AudioBuffer<float> audio (1, (int) sampleRate / 2);
     TestSupport::fillSine (audio, 0, frequency, sampleRate, 0.5f);
 
-    for (int start = 0; start < audio.getNumSamples(); start += blockSize)
-    {
-        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 1, start, juce::jmin (blockSize, audio.getNumSamples() - start));
-        module.process (block);
-    }
+    TestSupport::processInBlocks (module, audio, blockSize);
 
     const auto settled = audio.getNumSamples() / 2;
     return TestSupport::decibels (TestSupport::amplitudeAt (audio.getReadPointer (0, settled), settled, frequency, sampleRate) / 0.5);
@@ -184,11 +180,7 @@ TEST (FilterModules, AKnobTurnReachesTheFilterAtTheNextBlock)
 
     juce::AudioBuffer<float> audio (1, (int) rate / 2);
     TestSupport::fillSine (audio, 0, 4000.0, rate, 0.5f);
-    for (int start = 0; start < audio.getNumSamples(); start += blockSize)
-    {
-        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 1, start, juce::jmin (blockSize, audio.getNumSamples() - start));
-        highPass.process (block);
-    }
+    TestSupport::processInBlocks (highPass, audio, blockSize);
 
     const auto settled = audio.getNumSamples() / 2;
     EXPECT_NEAR (TestSupport::decibels (TestSupport::amplitudeAt (audio.getReadPointer (0, settled), settled, 4000.0, rate) / 0.5), -3.01, 0.05);

@@ -22,11 +22,7 @@ double levelAfterPreAmp (KorrinHiGainPreAmp& preamp, double inputHz, double meas
     juce::AudioBuffer<float> audio (1, (int) rate / 2);
     TestSupport::fillSine (audio, 0, inputHz, rate, amplitude);
 
-    for (int start = 0; start < audio.getNumSamples(); start += blockSize)
-    {
-        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 1, start, juce::jmin (blockSize, audio.getNumSamples() - start));
-        preamp.process (block);
-    }
+    TestSupport::processInBlocks (preamp, audio, blockSize);
 
     const auto settled = audio.getNumSamples() / 2;
     return TestSupport::decibels (TestSupport::amplitudeAt (audio.getReadPointer (0, settled), settled, measuredHz, rate));

@@ -35,12 +35,7 @@ inline juce::AudioBuffer<float> normalisedResponse (int cabinet, int length)
 /** Processes a signal through the amp in blocks of the prepared size, in place. */
 inline void render (KorrinPowerAmp& amp, juce::AudioBuffer<float>& signal, int blockSize)
 {
-    for (int start = 0; start < signal.getNumSamples(); start += blockSize)
-    {
-        juce::AudioBuffer<float> block (signal.getArrayOfWritePointers(), signal.getNumChannels(), start,
-                                        juce::jmin (blockSize, signal.getNumSamples() - start));
-        amp.process (block);
-    }
+    TestSupport::processInBlocks (amp, signal, blockSize);
 }
 
 /** Processes silence until the convolution plays a response of the given size
