@@ -140,12 +140,4 @@ inline juce::File flatResponseFile (const juce::String& fileName = "flat.wav")
     writeWav (file, single);
     return file;
 }
-
-/** A plain component of the editor's size that paints the panel under its controls. */
-struct PanelHost : public juce::Component
-{
-    explicit PanelHost (KorrinPowerAmp& ampToShow) : amp (ampToShow) { setSize (860, 650); }
-    void paint (juce::Graphics& g) override { amp.paintPanel (0, g); }
-    KorrinPowerAmp& amp;
-};
 } // namespace PowerAmpTest
