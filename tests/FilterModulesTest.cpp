@@ -270,15 +270,8 @@ TEST (FilterModules, PaintTheirIconOnlyWhenAsked)
     for (const auto lowPass : { true, false })
     {
         auto module = make (lowPass);
-        juce::Image withIcon (juce::Image::ARGB, 860, 650, true), without (juce::Image::ARGB, 860, 650, true);
-        {
-            juce::Graphics g (withIcon);
-            module->paintPanel (0, g);
-        }
-        {
-            juce::Graphics g (without);
-            module->paintPanel (2, g);
-        }
+        const auto withIcon = EditorTestSupport::paintedPanel (*module);
+        const auto without = EditorTestSupport::paintedPanel (*module, 2);
 
         EXPECT_GT (withIcon.getPixelAt (100, 100).getAlpha(), 0);
         EXPECT_EQ (withIcon.getPixelAt (300, 300).getAlpha(), 0); // the 200 by 200 icon alone

@@ -233,15 +233,8 @@ TEST (KorrinHiGainPreAmp, LeavesChannelsItWasNotPreparedForAlone)
 TEST (KorrinHiGainPreAmp, PaintsThePreampPictureOnlyWhenAsked)
 {
     KorrinHiGainPreAmp preamp;
-    juce::Image withPicture (juce::Image::ARGB, 860, 650, true), without (juce::Image::ARGB, 860, 650, true);
-    {
-        juce::Graphics g (withPicture);
-        preamp.paintPanel (0, g);
-    }
-    {
-        juce::Graphics g (without);
-        preamp.paintPanel (1, g);
-    }
+    const auto withPicture = EditorTestSupport::paintedPanel (preamp);
+    const auto without = EditorTestSupport::paintedPanel (preamp, 1);
 
     EXPECT_EQ (withPicture.getPixelAt (430, 600).getAlpha(), 255);
     EXPECT_TRUE (EditorTestSupport::sameImages (without, juce::Image (juce::Image::ARGB, 860, 650, true)));
