@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "AllocationCounter.h"
+#include "ModuleTestSupport.h"
 #include "TestSupport.h"
 #include "amps/DuskWillowHiGainPreAmp.h"
 #include "core/HearthkinAudioProcessor.h"
@@ -16,17 +17,6 @@ constexpr int blockSize = 256;
 juce::dsp::ProcessSpec specFor (double sampleRate, int channels)
 {
     return { sampleRate, (juce::uint32) blockSize, (juce::uint32) channels };
-}
-
-/** Runs the whole buffer through the module in device-sized blocks. */
-void processInBlocks (DuskWillowHiGainPreAmp& preamp, juce::AudioBuffer<float>& audio)
-{
-    for (int start = 0; start < audio.getNumSamples(); start += blockSize)
-    {
-        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), start,
-                                        juce::jmin (blockSize, audio.getNumSamples() - start));
-        preamp.process (block);
-    }
 }
 
 } // namespace
@@ -66,7 +56,7 @@ TEST (DuskWillowHiGainPreAmp, SmallSignalResponseFollowsTheToneStack)
         const auto amplitude = 1.0e-3f;
         juce::AudioBuffer<float> audio (1, (int) rate * 3 / 2);
         TestSupport::fillSine (audio, 0, point.hz, rate, amplitude);
-        processInBlocks (preamp, audio);
+        TestSupport::processInBlocks (preamp, audio, blockSize);
 
         // One second after half a second of settling: whole periods of every test frequency.
         const auto* settled = audio.getReadPointer (0, (int) rate / 2);
@@ -213,7 +203,7 @@ TEST (DuskWillowHiGainPreAmp, DistortsAGuitarLevelSineWithOddHarmonics)
 
     juce::AudioBuffer<float> audio (1, (int) rate);
     TestSupport::fillSine (audio, 0, 200.0, rate, 0.1f);
-    processInBlocks (preamp, audio);
+    TestSupport::processInBlocks (preamp, audio, blockSize);
 
     const auto* settled = audio.getReadPointer (0, (int) rate / 2);
     const auto level = [&] (double hz) { return TestSupport::decibels (TestSupport::amplitudeAt (settled, (int) rate / 2, hz, rate)); };
@@ -231,7 +221,7 @@ TEST (DuskWillowHiGainPreAmp, DriveZeroSilencesTheSignal)
 
     juce::AudioBuffer<float> audio (1, (int) rate / 2);
     TestSupport::fillSine (audio, 0, 440.0, rate, 0.5f);
-    processInBlocks (preamp, audio);
+    TestSupport::processInBlocks (preamp, audio, blockSize);
 
     EXPECT_LT (TestSupport::amplitudeAt (audio.getReadPointer (0, (int) rate / 4), (int) rate / 4, 440.0, rate), 1.0e-6);
 }
@@ -282,7 +272,7 @@ TEST (DuskWillowHiGainPreAmp, StaysFiniteWithAnyRestoredRecordAndLowRates)
         for (int channel = 0; channel < 2; ++channel)
             TestSupport::fillSine (audio, channel, 220.0, c.rate, 0.3f);
 
-        processInBlocks (preamp, audio);
+        TestSupport::processInBlocks (preamp, audio, blockSize);
         EXPECT_TRUE (TestSupport::allFinite (audio)) << c.what;
         EXPECT_GT (TestSupport::rms (audio.getReadPointer (0, (int) c.rate / 2), (int) c.rate / 2), 1.0e-6) << c.what;
         EXPECT_LT (TestSupport::rms (audio.getReadPointer (0, (int) c.rate / 2), (int) c.rate / 2), 10.0) << c.what;
@@ -292,17 +282,7 @@ TEST (DuskWillowHiGainPreAmp, StaysFiniteWithAnyRestoredRecordAndLowRates)
 TEST (DuskWillowHiGainPreAmp, LeavesChannelsItWasNotPreparedForAlone)
 {
     DuskWillowHiGainPreAmp preamp;
-    preamp.prepare (specFor (rate, 1));
-
-    juce::AudioBuffer<float> audio (2, blockSize * 3), original;
-    for (int channel = 0; channel < 2; ++channel)
-        TestSupport::fillSine (audio, channel, 440.0, rate, 0.3f);
-
-    original.makeCopyOf (audio);
-    preamp.process (audio); // more channels and more samples than prepared
-
-    EXPECT_EQ (std::memcmp (audio.getReadPointer (1), original.getReadPointer (1), sizeof (float) * (size_t) audio.getNumSamples()), 0);
-    EXPECT_NE (audio.getSample (0, blockSize * 2 + 10), original.getSample (0, blockSize * 2 + 10));
+    ModuleTestSupport::expectProcessesOnlyThePreparedChannels (preamp, rate, blockSize);
 }
 
 TEST (DuskWillowHiGainPreAmp, ProcessesAndRepreparesWithoutAllocating)

@@ -61,12 +61,12 @@ inline int differingPixels (const juce::Image& a, const juce::Image& b, juce::Re
     return count;
 }
 
-/** A module's panel as paintPanel draws it: background and captions, no controls. */
-inline juce::Image paintedPanel (AudioModule& module)
+/** A module's panel as paintPanel draws it: background (unless skipped) and captions, no controls. */
+inline juce::Image paintedPanel (AudioModule& module, int skipBackground = 0)
 {
     juce::Image image (juce::Image::ARGB, 860, 650, true);
     juce::Graphics g (image);
-    module.paintPanel (0, g);
+    module.paintPanel (skipBackground, g);
     return image;
 }
 

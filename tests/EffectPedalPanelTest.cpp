@@ -90,14 +90,6 @@ int pixelsOf (const juce::Image& image, juce::Rectangle<int> box, juce::Colour c
 
     return count;
 }
-
-juce::Image captionsOnly (AudioModule& module)
-{
-    juce::Image image (juce::Image::ARGB, 860, 650, true);
-    juce::Graphics g (image);
-    module.paintPanel (1, g);
-    return image;
-}
 } // namespace
 
 //==============================================================================
@@ -191,7 +183,7 @@ TEST (NoiseGatePanel, FirstShowingHasTheKnobsTheLabelAndTheCaptions)
     expectPairShows (image, gate.bypassSwitch, true, "gate");
 
     // The captions in opaque black, each in its box.
-    const auto captions = captionsOnly (gate);
+    const auto captions = EditorTestSupport::paintedPanel (gate, 1);
     EXPECT_GT (pixelsOf (captions, { 325, 425, 75, 30 }, juce::Colours::black), 30);   // "threshold"
     EXPECT_GT (pixelsOf (captions, { 315, 530, 95, 30 }, juce::Colours::black), 30);   // "release"
     EXPECT_GT (pixelsOf (captions, { 315, 558, 95, 30 }, juce::Colours::black), 30);   // "time", on the next line
@@ -265,7 +257,7 @@ TEST (OverdrivePanel, FirstShowingHasBothKnobsAndWhiteCaptions)
     EXPECT_EQ (&screamer.toneSlider.getLookAndFeel(), &screamer.lookAndFeel);
     expectPairShows (image, screamer.bypassSwitch, true, "overdrive");
 
-    const auto captions = captionsOnly (screamer);
+    const auto captions = EditorTestSupport::paintedPanel (screamer, 1);
     EXPECT_GT (pixelsOf (captions, { 330, 405, 95, 30 }, juce::Colours::white), 30); // "fury"
     EXPECT_GT (pixelsOf (captions, { 455, 405, 75, 30 }, juce::Colours::white), 30); // "tone"
     EXPECT_EQ (pixelsOf (captions, { 0, 0, 860, 400 }, juce::Colours::white), 0);

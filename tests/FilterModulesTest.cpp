@@ -24,11 +24,7 @@ double gainAt (CutoffFilterModule& module, double frequency, double sampleRate =
     juce::AudioBuffer<float> audio (1, (int) sampleRate / 2);
     TestSupport::fillSine (audio, 0, frequency, sampleRate, 0.5f);
 
-    for (int start = 0; start < audio.getNumSamples(); start += blockSize)
-    {
-        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 1, start, juce::jmin (blockSize, audio.getNumSamples() - start));
-        module.process (block);
-    }
+    TestSupport::processInBlocks (module, audio, blockSize);
 
     const auto settled = audio.getNumSamples() / 2;
     return TestSupport::decibels (TestSupport::amplitudeAt (audio.getReadPointer (0, settled), settled, frequency, sampleRate) / 0.5);
@@ -184,11 +180,7 @@ TEST (FilterModules, AKnobTurnReachesTheFilterAtTheNextBlock)
 
     juce::AudioBuffer<float> audio (1, (int) rate / 2);
     TestSupport::fillSine (audio, 0, 4000.0, rate, 0.5f);
-    for (int start = 0; start < audio.getNumSamples(); start += blockSize)
-    {
-        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 1, start, juce::jmin (blockSize, audio.getNumSamples() - start));
-        highPass.process (block);
-    }
+    TestSupport::processInBlocks (highPass, audio, blockSize);
 
     const auto settled = audio.getNumSamples() / 2;
     EXPECT_NEAR (TestSupport::decibels (TestSupport::amplitudeAt (audio.getReadPointer (0, settled), settled, 4000.0, rate) / 0.5), -3.01, 0.05);
@@ -278,15 +270,8 @@ TEST (FilterModules, PaintTheirIconOnlyWhenAsked)
     for (const auto lowPass : { true, false })
     {
         auto module = make (lowPass);
-        juce::Image withIcon (juce::Image::ARGB, 860, 650, true), without (juce::Image::ARGB, 860, 650, true);
-        {
-            juce::Graphics g (withIcon);
-            module->paintPanel (0, g);
-        }
-        {
-            juce::Graphics g (without);
-            module->paintPanel (2, g);
-        }
+        const auto withIcon = EditorTestSupport::paintedPanel (*module);
+        const auto without = EditorTestSupport::paintedPanel (*module, 2);
 
         EXPECT_GT (withIcon.getPixelAt (100, 100).getAlpha(), 0);
         EXPECT_EQ (withIcon.getPixelAt (300, 300).getAlpha(), 0); // the 200 by 200 icon alone

@@ -121,18 +121,10 @@ TEST (InfoCenter, PaintsTheBackgroundOnlyWhenAskedAndTheTextsInTheirBoxes)
 {
     InfoCenter info;
 
-    juce::Image full (juce::Image::ARGB, 860, 650, true);
-    {
-        juce::Graphics g (full);
-        info.paintPanel (0, g);
-    }
+    const auto full = EditorTestSupport::paintedPanel (info);
     keep (full, "info-center-panel.png");
 
-    juce::Image textOnly (juce::Image::ARGB, 860, 650, true);
-    {
-        juce::Graphics g (textOnly);
-        info.paintPanel (1, g);
-    }
+    const auto textOnly = EditorTestSupport::paintedPanel (info, 1);
 
     // The picture is a rack unit in the middle of the editor; the rest stays clear.
     EXPECT_EQ (full.getPixelAt (270, 400).getAlpha(), 255);

@@ -22,11 +22,7 @@ double levelAfterPreAmp (KorrinHiGainPreAmp& preamp, double inputHz, double meas
     juce::AudioBuffer<float> audio (1, (int) rate / 2);
     TestSupport::fillSine (audio, 0, inputHz, rate, amplitude);
 
-    for (int start = 0; start < audio.getNumSamples(); start += blockSize)
-    {
-        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 1, start, juce::jmin (blockSize, audio.getNumSamples() - start));
-        preamp.process (block);
-    }
+    TestSupport::processInBlocks (preamp, audio, blockSize);
 
     const auto settled = audio.getNumSamples() / 2;
     return TestSupport::decibels (TestSupport::amplitudeAt (audio.getReadPointer (0, settled), settled, measuredHz, rate));
@@ -237,15 +233,8 @@ TEST (KorrinHiGainPreAmp, LeavesChannelsItWasNotPreparedForAlone)
 TEST (KorrinHiGainPreAmp, PaintsThePreampPictureOnlyWhenAsked)
 {
     KorrinHiGainPreAmp preamp;
-    juce::Image withPicture (juce::Image::ARGB, 860, 650, true), without (juce::Image::ARGB, 860, 650, true);
-    {
-        juce::Graphics g (withPicture);
-        preamp.paintPanel (0, g);
-    }
-    {
-        juce::Graphics g (without);
-        preamp.paintPanel (1, g);
-    }
+    const auto withPicture = EditorTestSupport::paintedPanel (preamp);
+    const auto without = EditorTestSupport::paintedPanel (preamp, 1);
 
     EXPECT_EQ (withPicture.getPixelAt (430, 600).getAlpha(), 255);
     EXPECT_TRUE (EditorTestSupport::sameImages (without, juce::Image (juce::Image::ARGB, 860, 650, true)));

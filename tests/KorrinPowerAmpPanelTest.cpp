@@ -20,7 +20,7 @@ struct ShownPanel
     }
 
     KorrinPowerAmp amp;
-    PanelHost host { amp };
+    EditorTestSupport::PanelHost host { amp };
 };
 
 juce::Image decoded (const char* png, int size)

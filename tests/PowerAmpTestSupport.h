@@ -35,12 +35,7 @@ inline juce::AudioBuffer<float> normalisedResponse (int cabinet, int length)
 /** Processes a signal through the amp in blocks of the prepared size, in place. */
 inline void render (KorrinPowerAmp& amp, juce::AudioBuffer<float>& signal, int blockSize)
 {
-    for (int start = 0; start < signal.getNumSamples(); start += blockSize)
-    {
-        juce::AudioBuffer<float> block (signal.getArrayOfWritePointers(), signal.getNumChannels(), start,
-                                        juce::jmin (blockSize, signal.getNumSamples() - start));
-        amp.process (block);
-    }
+    TestSupport::processInBlocks (amp, signal, blockSize);
 }
 
 /** Processes silence until the convolution plays a response of the given size
@@ -145,12 +140,4 @@ inline juce::File flatResponseFile (const juce::String& fileName = "flat.wav")
     writeWav (file, single);
     return file;
 }
-
-/** A plain component of the editor's size that paints the panel under its controls. */
-struct PanelHost : public juce::Component
-{
-    explicit PanelHost (KorrinPowerAmp& ampToShow) : amp (ampToShow) { setSize (860, 650); }
-    void paint (juce::Graphics& g) override { amp.paintPanel (0, g); }
-    KorrinPowerAmp& amp;
-};
 } // namespace PowerAmpTest

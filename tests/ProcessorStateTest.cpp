@@ -83,11 +83,6 @@ void changeEverything (HearthkinAudioProcessor& processor)
     delay.feedback = 0.3f;
     delay.dryGain = 0.4f;
 }
-
-bool sameSettings (const DuskWillowPreAmpSettings& a, const DuskWillowPreAmpSettings& b)
-{
-    return std::memcmp (&a, &b, offsetof (DuskWillowPreAmpSettings, padding)) == 0;
-}
 } // namespace
 
 //==============================================================================

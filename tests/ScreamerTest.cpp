@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "AllocationCounter.h"
+#include "ModuleTestSupport.h"
 #include "TestSupport.h"
 #include "core/HearthkinAudioProcessor.h"
 #include "effects/Screamer.h"
@@ -30,11 +31,6 @@ void processInBlocks (Processor&& processBlock, juce::AudioBuffer<float>& audio)
                                         juce::jmin (blockSize, audio.getNumSamples() - start));
         processBlock (block);
     }
-}
-
-void processInBlocks (Screamer& screamer, juce::AudioBuffer<float>& audio)
-{
-    processInBlocks ([&] (juce::AudioBuffer<float>& block) { screamer.process (block); }, audio);
 }
 
 /** Gain of a sine through a processor, measured over one second after half a second of settling. */
@@ -235,7 +231,7 @@ TEST (Screamer, ClipperStageStaysWithinOneAndDriveZeroIsNearlySilent)
         screamer.prepare (specFor (rate, 1));
 
         auto audio = sine (1, 700.0, c.amplitude, (int) rate);
-        processInBlocks (screamer, audio);
+        TestSupport::processInBlocks (screamer, audio, blockSize);
 
         const auto level = TestSupport::rms (audio.getReadPointer (0, (int) rate / 2), (int) rate / 2);
         EXPECT_GE (level, c.lowestRms) << c.drive << ", " << c.amplitude;
@@ -250,7 +246,7 @@ TEST (Screamer, OverdrivesAGuitarLevelNoteWithOddHarmonics)
     screamer.prepare (specFor (rate, 1));
 
     auto audio = sine (1, 400.0, 0.1f, (int) rate);
-    processInBlocks (screamer, audio);
+    TestSupport::processInBlocks (screamer, audio, blockSize);
 
     const auto* settled = audio.getReadPointer (0, (int) rate / 2);
     const auto level = [&] (double hz) { return TestSupport::decibels (TestSupport::amplitudeAt (settled, (int) rate / 2, hz, rate)); };
@@ -275,8 +271,8 @@ TEST (Screamer, RestoredDriveCountsAsTheNearestKnobValue)
         for (auto* screamer : { &restored, &reference })
             screamer->prepare (specFor (rate, 1));
 
-        processInBlocks (restored, a);
-        processInBlocks (reference, b);
+        TestSupport::processInBlocks (restored, a, blockSize);
+        TestSupport::processInBlocks (reference, b, blockSize);
         EXPECT_TRUE (sameSamples (a, 0, b, 0)) << c.restored;
     }
 }
@@ -291,8 +287,8 @@ TEST (Screamer, StereoChannelsAreFilteredIndependently)
     both.clear (1, 0, both.getNumSamples());
     auto left = sine (1, 440.0, 0.2f, (int) rate / 2);
 
-    processInBlocks (stereo, both);
-    processInBlocks (mono, left);
+    TestSupport::processInBlocks (stereo, both, blockSize);
+    TestSupport::processInBlocks (mono, left, blockSize);
 
     EXPECT_TRUE (sameSamples (both, 0, left, 0));
     EXPECT_LT (both.getMagnitude (1, 0, both.getNumSamples()), 1.0e-5f); // silence stays silence, however loud the other side
@@ -312,8 +308,8 @@ TEST (Screamer, RecoversFromABrokenInputSample)
 
         // From the next block on the module sounds as one that never saw the fault.
         auto after = sine (1, 440.0, 0.2f, blockSize * 8), reference = after;
-        processInBlocks (hit, after);
-        processInBlocks (fresh, reference);
+        TestSupport::processInBlocks (hit, after, blockSize);
+        TestSupport::processInBlocks (fresh, reference, blockSize);
 
         EXPECT_TRUE (sameSamples (after, 0, reference, 0)) << broken;
         EXPECT_LE (first.getMagnitude (0, 0, blockSize), 2.0f) << broken;
@@ -353,7 +349,7 @@ TEST (Screamer, PlaysAtTheLowestUsableRate)
 
     juce::AudioBuffer<float> audio (1, 8000);
     TestSupport::fillSine (audio, 0, 440.0, 8000.0, 0.1f);
-    processInBlocks (screamer, audio);
+    TestSupport::processInBlocks (screamer, audio, blockSize);
 
     const auto level = TestSupport::rms (audio.getReadPointer (0, 4000), 4000);
     EXPECT_TRUE (std::isfinite (level));
@@ -364,13 +360,7 @@ TEST (Screamer, PlaysAtTheLowestUsableRate)
 TEST (Screamer, LeavesChannelsItWasNotPreparedForAlone)
 {
     Screamer screamer;
-    screamer.prepare (specFor (rate, 1));
-
-    auto audio = sine (2, 440.0, 0.3f, blockSize * 3), original = audio;
-    screamer.process (audio); // more channels and more samples than prepared
-
-    EXPECT_TRUE (sameSamples (audio, 1, original, 1));
-    EXPECT_NE (audio.getSample (0, blockSize * 2 + 10), original.getSample (0, blockSize * 2 + 10));
+    ModuleTestSupport::expectProcessesOnlyThePreparedChannels (screamer, rate, blockSize);
 }
 
 TEST (Screamer, ProcessesAndRepreparesWithoutAllocating)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstring>
 
 #include "TestSupport.h"
@@ -135,5 +136,11 @@ inline std::vector<int> differingBytes (const juce::MemoryBlock& a, const juce::
             offsets.push_back (i);
 
     return offsets;
+}
+
+/** True when two preamp settings hold the same values, padding aside. */
+inline bool sameSettings (const DuskWillowPreAmpSettings& a, const DuskWillowPreAmpSettings& b)
+{
+    return std::memcmp (&a, &b, offsetof (DuskWillowPreAmpSettings, padding)) == 0;
 }
 } // namespace StateTest

@@ -18,16 +18,6 @@ juce::dsp::ProcessSpec specFor (double rate, int channels)
     return { rate, (juce::uint32) blockSize, (juce::uint32) channels };
 }
 
-void processInBlocks (simpleNoiseGate& gate, juce::AudioBuffer<float>& audio)
-{
-    for (int start = 0; start < audio.getNumSamples(); start += blockSize)
-    {
-        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), start,
-                                        juce::jmin (blockSize, audio.getNumSamples() - start));
-        gate.process (block);
-    }
-}
-
 /** Indexes of the samples of channel 0 that the gate let through (the input is never 0). */
 std::vector<int> passedSamples (const juce::AudioBuffer<float>& audio)
 {
@@ -101,7 +91,7 @@ TEST (simpleNoiseGate, StaysOpenForTheReleaseTimeAfterTheLastLoudSample)
         gate.prepare (specFor (c.rate, 2));
 
         auto audio = burstThenNegative (2, burst, 20000);
-        processInBlocks (gate, audio);
+        TestSupport::processInBlocks (gate, audio, blockSize);
 
         const auto passed = passedSamples (audio);
         const auto expectedLast = burst - 1 + c.expectedHold - 1;
@@ -170,7 +160,7 @@ TEST (simpleNoiseGate, NegativeAndCancellingSignalsNeverOpenIt)
             audio.setSample (1, i, c.right * shape);
         }
 
-        processInBlocks (gate, audio);
+        TestSupport::processInBlocks (gate, audio, blockSize);
         EXPECT_EQ (audio.getMagnitude (0, audio.getNumSamples()), 0.0f) << c.what;
     }
 }
@@ -189,7 +179,7 @@ TEST (simpleNoiseGate, ABrokenSampleOrAnEmptyBlockDoesNotShutItForGood)
         for (int i = 5000; i < audio.getNumSamples(); ++i)
             audio.setSample (0, i, 0.01f);
 
-        processInBlocks (gate, audio);
+        TestSupport::processInBlocks (gate, audio, blockSize);
 
         EXPECT_TRUE (std::isfinite (gate.envelope)) << broken;
         EXPECT_EQ (audio.getSample (0, 5010), 0.01f) << broken;

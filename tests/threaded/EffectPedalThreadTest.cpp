@@ -1,53 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <thread>
 
+#include "PlaybackThread.h"
 #include "effects/Screamer.h"
 #include "effects/simpleNoiseGate.h"
-
-namespace
-{
-/** Runs process() on its own thread with noise until stopped; reports whether every output stayed finite. */
-template <typename Module>
-class AudioThread
-{
-public:
-    explicit AudioThread (Module& moduleToRun) : module (moduleToRun), thread ([this] { run(); }) {}
-
-    bool stop()
-    {
-        running = false;
-        thread.join();
-        return allFinite.load();
-    }
-
-private:
-    void run()
-    {
-        juce::AudioBuffer<float> buffer (2, 256);
-        juce::Random random (3);
-
-        while (running.load())
-        {
-            for (int channel = 0; channel < 2; ++channel)
-                for (int i = 0; i < buffer.getNumSamples(); ++i)
-                    buffer.setSample (channel, i, (random.nextFloat() - 0.5f) * 0.2f);
-
-            module.process (buffer);
-
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                if (! std::isfinite (buffer.getSample (0, i)))
-                    allFinite = false;
-        }
-    }
-
-    Module& module;
-    std::atomic<bool> running { true };
-    std::atomic<bool> allFinite { true };
-    std::thread thread;
-};
-} // namespace
 
 // Turning the knobs (and a foot-switch flip) on the message thread while the
 // audio thread processes; under ThreadSanitizer this shows that nothing the
@@ -59,7 +16,7 @@ TEST (EffectPedalThreads, OverdriveKnobsTurnWhileTheAudioThreadProcesses)
     screamer.toneSlider.setRange (0.0, 125.0, 0.0);
     screamer.driveSlider.setRange (0.0, 1.0, 0.0);
 
-    AudioThread<Screamer> audio (screamer);
+    PlaybackThread audio (2, 256, [&] (juce::AudioBuffer<float>& buffer) { screamer.process (buffer); });
 
     for (int i = 0; i < 2000; ++i)
     {
@@ -71,7 +28,8 @@ TEST (EffectPedalThreads, OverdriveKnobsTurnWhileTheAudioThreadProcesses)
         std::this_thread::yield();
     }
 
-    EXPECT_TRUE (audio.stop());
+    audio.stop();
+    EXPECT_TRUE (audio.allFinite());
 }
 
 TEST (EffectPedalThreads, GateKnobsTurnWhileTheAudioThreadProcesses)
@@ -81,7 +39,7 @@ TEST (EffectPedalThreads, GateKnobsTurnWhileTheAudioThreadProcesses)
     gate.thresholdSlider.setRange (0.0001, 0.001, 0.0);
     gate.releaseSlider.setRange (0.0, 0.3, 0.0);
 
-    AudioThread<simpleNoiseGate> audio (gate);
+    PlaybackThread audio (2, 256, [&] (juce::AudioBuffer<float>& buffer) { gate.process (buffer); });
 
     for (int i = 0; i < 2000; ++i)
     {
@@ -93,5 +51,6 @@ TEST (EffectPedalThreads, GateKnobsTurnWhileTheAudioThreadProcesses)
         std::this_thread::yield();
     }
 
-    EXPECT_TRUE (audio.stop());
+    audio.stop();
+    EXPECT_TRUE (audio.allFinite());
 }

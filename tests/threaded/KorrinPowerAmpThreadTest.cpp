@@ -3,6 +3,7 @@
 #include <atomic>
 #include <thread>
 
+#include "EditorTestSupport.h"
 #include "HostileWavFiles.h"
 #include "PowerAmpTestSupport.h"
 
@@ -19,7 +20,7 @@ TEST (KorrinPowerAmpThreads, PanelActionsDuringPlayback)
     const juce::dsp::ProcessSpec spec { rate, (juce::uint32) blockSize, 2 };
 
     KorrinPowerAmp amp;
-    PanelHost host (amp);
+    EditorTestSupport::PanelHost host (amp);
     amp.prepare (spec);
     amp.addControls (host);
     TestSupport::runMessageLoopFor (20);

@@ -35,8 +35,7 @@ struct ConsistencyProbe : public EmptyModule
         bool matches = false;
 
         for (size_t i = 0; i < records.size(); ++i)
-            matches = matches || (std::memcmp (&settings, &records[i], offsetof (DuskWillowPreAmpSettings, padding)) == 0
-                                  && gain == records[i].drive);
+            matches = matches || (sameSettings (settings, records[i]) && gain == records[i].drive);
 
         checks.fetch_add (1);
 
