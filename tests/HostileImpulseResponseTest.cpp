@@ -4,6 +4,7 @@
 
 #include "HostileWavFiles.h"
 #include "PowerAmpTestSupport.h"
+#include "StateTestSupport.h"
 #include "amps/ImpulseResponseFile.h"
 
 using namespace PowerAmpTest;
@@ -130,6 +131,43 @@ TEST_F (HostileFileFixture, EachKnownFaultPlaysCabinetZeroAndGoodFilesPlay)
 
     std::cout << "known faults: " << acceptedCount << " taken, " << refusedCount << " refused, slowest check "
               << slowestCheckMs << " ms" << std::endl;
+}
+
+TEST_F (HostileFileFixture, EveryFormatFieldAtItsExtremesPlaysTheFileOrCabinetZero)
+{
+    const auto cases = HostileWavFiles::formatFieldExtremes();
+
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        SCOPED_TRACE (cases[i].name);
+        dropAndCheck (write (cases[i], (int) i), cases[i].usable);
+    }
+
+    std::cout << "format fields: " << acceptedCount << " taken, " << refusedCount << " refused" << std::endl;
+}
+
+// A file of no channels chosen in the dialog, or named by the record that the
+// program restores at start, is refused like a dropped one: cabinet 0 plays.
+TEST_F (HostileFileFixture, AFileOfNoChannelsIsRefusedWhenChosenOrRestored)
+{
+    const HostileWavFiles::Case noChannels { "no channels",
+                                             HostileWavFiles::riff ({ HostileWavFiles::chunk ("fmt ", HostileWavFiles::fmtBody (1, 0, 44100, 24)),
+                                                                      HostileWavFiles::chunk ("data", juce::MemoryBlock (3072, true)) }),
+                                             false };
+    const auto file = write (noChannels, 0);
+
+    amp.useUserFile (file);
+    ASSERT_TRUE (userFileChecked (amp));
+    checkPlaysCabinetZero();
+
+    HearthkinAudioProcessor processor;
+    StateTest::restore (processor, StateTest::withPath (StateTest::recordOf (processor), file.getFullPathName()));
+    processor.prepareToPlay (rate, blockSize);
+
+    auto& restoredAmp = StateTest::powerAmpOf (processor);
+    ASSERT_TRUE (userFileChecked (restoredAmp));
+    EXPECT_EQ (restoredAmp.selectedCabinet.load(), 0);
+    EXPECT_TRUE (settle (restoredAmp, 1024, 1, blockSize, rate));
 }
 
 TEST_F (HostileFileFixture, RandomlyDamagedCabinetsNeverHangBlowUpOrSilence)

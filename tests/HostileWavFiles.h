@@ -228,6 +228,75 @@ inline std::vector<Case> knownFaults()
     return cases;
 }
 
+/** Every numeric field of the format block at 0, at 1 and at its largest
+    value, in a 16-bit mono file of 600 frames: alone, and where the block
+    align then no longer matches the frame, also with a matching one. A format
+    of no channels or no bits once killed the reader with a division by zero. */
+inline std::vector<Case> formatFieldExtremes()
+{
+    struct Field
+    {
+        const char* name;
+        int offset, width;
+        bool extensible;
+
+        /** Whether the file is taken with the field at 0, at 1 and at its largest value. */
+        std::optional<bool> usable[3];
+    };
+
+    const std::optional<bool> either;
+    const Field fields[] {
+        { "format tag", 0, 2, false, { false, true, false } },
+        { "channels", 2, 2, false, { false, true, false } },
+        { "sample rate", 4, 4, false, { false, false, false } },
+        { "byte rate", 8, 4, false, { either, either, either } }, // it follows from the other fields
+        { "block align", 12, 2, false, { false, false, false } },
+        { "bits per sample", 14, 2, false, { false, false, false } },
+        { "extension size", 16, 2, true, { false, false, either } },
+        { "valid bits", 18, 2, true, { either, either, either } },
+        { "channel mask", 20, 4, true, { either, either, either } },
+        { "sub-format", 24, 2, true, { false, true, false } },
+    };
+
+    const auto put = [] (juce::MemoryBlock& body, int offset, juce::uint64 value, int width)
+    {
+        for (int i = 0; i < width; ++i)
+            body[(size_t) (offset + i)] = (char) ((value >> (8 * i)) & 0xff);
+    };
+
+    const auto get16 = [] (const juce::MemoryBlock& body, int offset)
+    {
+        return (int) juce::ByteOrder::littleEndianShort (static_cast<const char*> (body.getData()) + offset);
+    };
+
+    const auto data = chunk ("data", encode (decayingTone (600), 1, 16, false));
+    std::vector<Case> cases;
+
+    for (const auto& field : fields)
+    {
+        const juce::uint64 values[] { 0, 1, (((juce::uint64) 1) << (8 * field.width)) - 1 };
+
+        for (int v = 0; v < 3; ++v)
+        {
+            auto body = field.extensible ? extensibleFmtBody (1, 1, 44100, 16) : fmtBody (1, 1, 44100, 16);
+            put (body, field.offset, values[v], field.width);
+            const auto name = juce::String (field.name) + " " + juce::String ((juce::int64) values[v]);
+            cases.push_back ({ name, riff ({ chunk ("fmt ", body), data }), field.usable[v] });
+
+            const auto matchingAlign = (get16 (body, 2) * get16 (body, 14) / 8) & 0xffff;
+
+            if (field.offset != 12 && matchingAlign != get16 (body, 12))
+            {
+                put (body, 12, (juce::uint64) matchingAlign, 2);
+                cases.push_back ({ name + ", block align " + juce::String (matchingAlign), riff ({ chunk ("fmt ", body), data }),
+                                   field.usable[v] });
+            }
+        }
+    }
+
+    return cases;
+}
+
 /** Seeded random damage to the embedded cabinets: changed header fields,
     flipped bytes, extreme sizes, cut files. */
 inline std::vector<Case> mutatedCabinets (int count, juce::int64 seed)

@@ -77,8 +77,9 @@ std::optional<Format> parseFormat (const juce::uint8* fmt, juce::uint32 size)
                           : tag == formatFloat ? (format.bits == 32 || format.bits == 64)
                           : false;
 
+    // A frame of no channels has no size: every count of frames divides by it.
     if (! bitsUsable
-        || ! juce::isPositiveAndNotGreaterThan (format.channels, ImpulseResponseFile::maximumChannels)
+        || format.channels < 1 || format.channels > ImpulseResponseFile::maximumChannels
         || format.sampleRate < ImpulseResponseFile::minimumSampleRate
         || format.sampleRate > ImpulseResponseFile::maximumSampleRate
         || blockAlign != format.bytesPerFrame())
@@ -241,7 +242,10 @@ std::optional<ImpulseResponseFile::Response> ImpulseResponseFile::read (juce::In
         return {};
 
     auto format = layout->format;
-    const auto frames = (int) juce::jmin ((juce::int64) maxFrames, layout->frames);
+
+    // The stream reads, and the plain image's header counts, at most an int's worth of bytes.
+    const auto framesThatFit = (juce::int64) ((std::numeric_limits<int>::max() - 64) / format.bytesPerFrame());
+    const auto frames = (int) juce::jmin ((juce::int64) maxFrames, layout->frames, framesThatFit);
     const auto bytes = (size_t) frames * (size_t) format.bytesPerFrame();
 
     juce::MemoryBlock data (bytes);
