@@ -172,3 +172,26 @@ TEST (ProcessorRobustness, AChannelChoiceReprepareAllocatesNothing)
         EXPECT_FALSE (chain.processor.settingsChanged.load());
     }
 }
+
+// A host may announce any block size, even the largest an int holds: the
+// modules are prepared for a bounded block, and longer blocks reach them in chunks.
+TEST (ProcessorRobustness, AHugeAnnouncedBlockSizePreparesAndPlays)
+{
+    HearthkinAudioProcessor processor;
+
+    for (auto* module : processor.modules)
+        module->bypassed = false;
+
+    processor.setRateAndBufferSizeDetails (48000.0, std::numeric_limits<int>::max());
+    processor.prepareToPlay (48000.0, std::numeric_limits<int>::max());
+
+    for (const auto length : { 256, 20000 })
+    {
+        juce::AudioBuffer<float> block (2, length);
+        block.clear();
+        TestSupport::fillSine (block, 1, 220.0, 48000.0, 0.2f);
+        juce::MidiBuffer midi;
+        processor.processBlock (block, midi);
+        EXPECT_TRUE (TestSupport::allFinite (block));
+    }
+}

@@ -138,53 +138,82 @@ TEST (ProcessorStateBadRecords, IndexesOutsideTheirRangesBecomeUsable)
     EXPECT_EQ (processor.outputChannel.load(), 1);
 }
 
-TEST (ProcessorStateBadRecords, ANonFiniteNumberKeepsTheValueItHad)
+// Every value a knob sets restores within that knob's range, whatever the
+// record holds, so that the panel shows what plays: beyond an end it is that
+// end, and a value that is not a number is the knob's default (not the value
+// the field held before).
+TEST (ProcessorStateBadRecords, EveryValueRestoresWithinItsKnobsRange)
 {
-    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    using PreAmp = DuskWillowHiGainPreAmp;
+    struct Field { const char* name; int offset; KnobRange knob; };
+    const Field fields[] {
+        { "input gain", Offset::inputGain, HearthkinAudioProcessor::gainKnob },
+        { "output gain", Offset::outputGain, HearthkinAudioProcessor::gainKnob },
+        { "gate threshold", Offset::gateThreshold, simpleNoiseGate::thresholdKnob },
+        { "gate release", Offset::gateRelease, simpleNoiseGate::releaseKnob },
+        { "overdrive drive", Offset::overdriveDrive, Screamer::driveKnob },
+        { "overdrive tone", Offset::overdriveTone, Screamer::toneKnob },
+        { "preamp drive", Offset::preAmp, PreAmp::driveKnob },
+        { "preamp low-pass", Offset::preAmp + 4, PreAmp::preLowPassKnob },
+        { "preamp high-pass", Offset::preAmp + 8, PreAmp::preHighPassKnob },
+        { "preamp bass", Offset::preAmp + 12, PreAmp::bassKnob },
+        { "preamp mid", Offset::preAmp + 16, PreAmp::midKnob },
+        { "preamp clarity", Offset::preAmp + 20, PreAmp::clarityKnob },
+        { "preamp noise", Offset::preAmp + 24, PreAmp::noiseKnob },
+        { "preamp master", Offset::preAmpMaster, PreAmp::masterKnob },
+        { "low cut", Offset::lowCutHz (0), KorrinPowerAmp::lowCutKnob },
+        { "high cut", Offset::highCutHz (0), KorrinPowerAmp::highCutKnob },
+        { "room size", Offset::roomSize (0), SimpleReverb::roomSizeKnob },
+        { "reverb mix", Offset::wetLevel (0), SimpleReverb::wetLevelKnob },
+        { "delay time", Offset::delayMs (0), Delay::timeKnob },
+        { "delay feedback", Offset::feedback (0), Delay::feedbackKnob },
+        { "delay dry mix", Offset::dryGain (0), Delay::dryGainKnob },
+    };
+
     const auto infinity = std::numeric_limits<float>::infinity();
+    const auto defaults = defaultRecord();
 
-    HearthkinAudioProcessor reference;
-    const auto defaults = recordOf (reference);
+    // Each full record below sets every field, so one processor serves every case.
+    HearthkinAudioProcessor processor;
 
-    for (const auto offset : { Offset::inputGain, Offset::outputGain, Offset::gateThreshold, Offset::overdriveTone,
-                               Offset::preAmp, Offset::preAmpMaster,
-                               Offset::lowCutHz (0), Offset::highCutHz (0), Offset::wetLevel (0), Offset::feedback (0) })
+    for (const auto& field : fields)
     {
-        for (const auto value : { nan, infinity, -infinity })
+        const std::pair<float, float> storedAndRestored[] {
+            { 1.0e30f, field.knob.maximum }, { infinity, field.knob.maximum }, { field.knob.maximum * 1.001f + 1.0f, field.knob.maximum },
+            { -1.0e30f, field.knob.minimum }, { -infinity, field.knob.minimum }, { field.knob.minimum - 1.0f, field.knob.minimum },
+            { std::numeric_limits<float>::quiet_NaN(), field.knob.defaultValue },
+            { field.knob.minimum, field.knob.minimum }, { field.knob.maximum, field.knob.maximum },
+        };
+
+        for (const auto& [stored, restored] : storedAndRestored)
         {
-            SCOPED_TRACE ("offset " + juce::String (offset) + ", " + juce::String (value));
-            HearthkinAudioProcessor processor;
-            processor.inputGain = 0.5f;
-            preAmpOf (processor).masterGain = 1.5f;
-            const auto before = recordOf (processor);
+            SCOPED_TRACE (juce::String (field.name) + ", stored " + juce::String (stored));
+
+            // A field that held another value before gets the knob's default for a NaN.
+            auto before = defaults;
+            putFloat (before, field.offset, (field.knob.minimum + field.knob.maximum) / 2.0f);
+            restore (processor, before);
 
             auto record = defaults;
-            putFloat (record, offset, value);
+            putFloat (record, field.offset, stored);
             restore (processor, record);
 
-            // That field keeps its value; the rest restores.
-            auto expected = record;
-            putFloat (expected, offset, floatAt (before, offset));
+            auto expected = defaults;
+            putFloat (expected, field.offset, restored);
             EXPECT_EQ (differingBytes (recordOf (processor), expected), std::vector<int>());
         }
     }
-}
 
-TEST (ProcessorStateBadRecords, WildValuesAreKeptAsRecordedAndRoundTrip)
-{
-    auto record = defaultRecord();
-    putFloat (record, Offset::inputGain, 1.0e30f);
-    putFloat (record, Offset::outputGain, -7.0f);
-    putFloat (record, Offset::preAmpMaster, 3.0e38f);
-    putFloat (record, Offset::preAmp, -1.0f);
-    putInt (record, Offset::irLength, 0x7fffffff);
-    putFloat (record, Offset::lowCutHz (0), -5.0f);
-    putFloat (record, Offset::highCutHz (0), 1.0e9f);
-
-    HearthkinAudioProcessor processor;
-    restore (processor, record);
-
-    EXPECT_EQ (differingBytes (recordOf (processor), record), std::vector<int>());
+    // The response length is a whole number of frames.
+    for (const auto& [stored, restored] : { std::pair<juce::uint32, int> { 0x7fffffffu, KorrinPowerAmp::maximumLength },
+                                            { 4097u, KorrinPowerAmp::maximumLength }, { 7u, KorrinPowerAmp::minimumLength },
+                                            { 0xfffffffbu, KorrinPowerAmp::minimumLength }, { 2000u, 2000 } })
+    {
+        auto record = defaults;
+        putInt (record, Offset::irLength, stored);
+        restore (processor, record);
+        EXPECT_EQ (powerAmpOf (processor).irLength.load(), restored) << "stored " << stored;
+    }
 }
 
 //==============================================================================
@@ -295,4 +324,70 @@ TEST (ProcessorStateBadRecords, NoPreAmpGainIsLouderThanItsKnob)
         EXPECT_EQ (PowerAmpTest::largestDifference (wildOutput, 0, render (knob), 0), 0.0f);
         EXPECT_LT (TestSupport::rms (wildOutput.getReadPointer (0), wildOutput.getNumSamples()), 10.0);
     }
+}
+
+// A record whose cut filters lie far beyond their knobs (low cut at 1 GHz, high
+// cut at -1 Hz, which once played silence) plays and shows the knobs' ends.
+TEST (ProcessorStateBadRecords, CutsBeyondTheirKnobsPlayAndShowTheKnobsEnds)
+{
+    const auto render = [] (float lowCutHz, float highCutHz, juce::uint32 irLength)
+    {
+        auto record = defaultRecord();
+        putByte (record, Offset::filterOn (0), 1);
+        putFloat (record, Offset::lowCutHz (0), lowCutHz);
+        putFloat (record, Offset::highCutHz (0), highCutHz);
+        putInt (record, Offset::irLength, irLength);
+
+        auto processor = std::make_unique<HearthkinAudioProcessor>();
+        restore (*processor, record);
+        processor->prepareToPlay (48000.0, 480);
+        auto& amp = powerAmpOf (*processor);
+
+        juce::AudioBuffer<float> output (2, 48000);
+        juce::MidiBuffer midi;
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+        while (amp.convolution.getCurrentIRSize() == 0 && juce::Time::getMillisecondCounter() < deadline)
+        {
+            juce::AudioBuffer<float> silence (2, 480);
+            silence.clear();
+            processor->processBlock (silence, midi);
+            juce::Thread::sleep (1);
+        }
+
+        for (int start = 0; start < output.getNumSamples(); start += 480)
+        {
+            juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, start, 480);
+            block.clear();
+            TestSupport::fillSine (block, 1, 700.0, 48000.0, 0.25f, start);
+            processor->processBlock (block, midi);
+        }
+
+        return std::make_pair (std::move (processor), output);
+    };
+
+    const auto [wild, wildOutput] = render (1.0e9f, -1.0f, 0x7fffffffu);
+    const auto [ends, endsOutput] = render (1000.0f, 4000.0f, 4096u);
+
+    // Past the cabinet's fade-in, the two play the same, and audibly.
+    const auto steady = 24000;
+    const auto level = TestSupport::rms (wildOutput.getReadPointer (0, steady), steady);
+    std::cout << "700 Hz through cuts beyond their knobs: " << TestSupport::decibels (level) << " dBFS" << std::endl;
+    EXPECT_GT (TestSupport::decibels (level), -40.0);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = steady; i < wildOutput.getNumSamples(); ++i)
+            ASSERT_NEAR (wildOutput.getSample (channel, i), endsOutput.getSample (channel, i), 1.0e-6f) << "sample " << i;
+
+    auto& amp = powerAmpOf (*wild);
+    juce::Component editor;
+    amp.addControls (editor);
+    TestSupport::runMessageLoopFor (30);
+    EXPECT_EQ (amp.lowCutSlider.getValue(), 1000.0);
+    EXPECT_EQ (amp.highCutSlider.getValue(), 4000.0);
+    EXPECT_EQ (amp.lengthSlider.getValue(), 4096.0);
+    EXPECT_EQ (amp.lowCutLabel.getText(), "1000 Hz");
+    EXPECT_EQ (amp.highCutLabel.getText(), "4000 Hz");
+    EXPECT_EQ (amp.lengthLabel.getText(), "length\n4096\nsamples");
+    amp.removeControls (editor);
 }

@@ -45,7 +45,7 @@ void changeEverything (HearthkinAudioProcessor& processor)
     auto& gate = gateOf (processor);
     gate.threshold = 0.0009f;
     gate.bypassed = true;
-    gate.releaseSeconds = 0.35f;
+    gate.releaseSeconds = 0.25f;
 
     auto& overdrive = overdriveOf (processor);
     overdrive.drive = 0.8f;
@@ -133,7 +133,7 @@ TEST (ProcessorState, ChangedValuesSurviveARoundTrip)
 
     EXPECT_EQ (gateOf (second).threshold.load(), 0.0009f);
     EXPECT_TRUE (gateOf (second).bypassed.load());
-    EXPECT_EQ (gateOf (second).releaseSeconds.load(), 0.35f);
+    EXPECT_EQ (gateOf (second).releaseSeconds.load(), 0.25f);
     EXPECT_EQ (overdriveOf (second).drive.load(), 0.8f);
     EXPECT_EQ (overdriveOf (second).tone.load(), 60.0f);
     EXPECT_TRUE (overdriveOf (second).bypassed.load());
@@ -206,8 +206,13 @@ TEST (ProcessorState, AUserFileAddsItsPathAndCount)
 // A short record lays its bytes over the fields it reaches: every byte it
 // holds replaces the byte of the restored state at the same offset, every
 // other byte stays. Without a path, the record's bytes are the state's bytes.
+// (A field the record ends inside mixes old and new bytes into a value that
+// is then limited to its knob's range, so its bytes are not compared.)
 TEST (ProcessorState, AShortRecordChangesOnlyTheBytesItHolds)
 {
+    const std::vector<int> fieldStarts { 0, 4, 8, 12, 16, 20, 24, 28, 29, 33, 37, 41, 42, 46, 50, 54, 58, 62, 66, 70, 74, 75, 76,
+                                         78, 82, 86, 87, 91, 95, 96, 97, 101, 105, 106, 110, 114, 118 };
+
     HearthkinAudioProcessor source, target;
     changeEverything (source);
     source.outputChannel = 0;
@@ -223,7 +228,14 @@ TEST (ProcessorState, AShortRecordChangesOnlyTheBytesItHolds)
 
         auto expected = before;
         expected.copyFrom (full.getData(), 0, size);
-        EXPECT_EQ (differingBytes (recordOf (target), expected), std::vector<int>());
+        auto differing = differingBytes (recordOf (target), expected);
+
+        const auto end = std::lower_bound (fieldStarts.begin(), fieldStarts.end(), (int) size);
+        const auto cutFieldStart = *end != (int) size ? *(end - 1) : (int) size;
+        differing.erase (std::remove_if (differing.begin(), differing.end(),
+                                         [&] (int offset) { return offset >= cutFieldStart && offset < *end; }),
+                         differing.end());
+        EXPECT_EQ (differing, std::vector<int>());
     }
 }
 

@@ -6,31 +6,18 @@
 
 namespace
 {
-const DuskWillowPreAmpSettings defaults;
+constexpr auto defaults = DuskWillowHiGainPreAmp::defaults;
 
-/** A restored record may carry anything; the audio path falls back to the default. */
+/** A field may carry anything; the audio path falls back to the default. */
 float finiteOr (float value, float fallback) noexcept
 {
     return std::isfinite (value) ? value : fallback;
 }
 
-/** What a knob offers; the audio path keeps every value inside it. */
-struct KnobRange
+/** No field makes the preamp louder than its knobs can. */
+float usable (float value, KnobRange range) noexcept
 {
-    float minimum, maximum;
-};
-
-constexpr KnobRange driveRange { 0.0f, 1.0f };
-constexpr KnobRange bassRange { 0.1f, 1.5f };
-constexpr KnobRange midRange { 0.05f, 0.6f };
-constexpr KnobRange noiseRange { 0.1f, 2.0f };
-constexpr KnobRange clarityRange { 0.05f, 2.0f };
-constexpr KnobRange masterRange { 0.1f, 2.0f };
-
-/** A restored record may carry any value: none makes the preamp louder than its knobs can. */
-float usable (float value, float defaultValue, KnobRange range) noexcept
-{
-    return juce::jlimit (range.minimum, range.maximum, finiteOr (value, defaultValue));
+    return juce::jlimit (range.minimum, range.maximum, finiteOr (value, range.defaultValue));
 }
 
 constexpr float captionHeight = 23.0f;
@@ -120,10 +107,10 @@ void DuskWillowHiGainPreAmp::updateFilters()
     tone.preLowPass = cutoff (toneFields.preLowPassHz, defaults.preLowPassHz);
     tone.preHighPass = cutoff (toneFields.preHighPassHz, defaults.preHighPassHz);
 
-    tone.midPeak = peak (midHz, midQ, usable (toneFields.midGain, defaults.midGain, midRange));
-    tone.bassPeak = peak (bassHz, bassQ, usable (toneFields.bassGain, defaults.bassGain, bassRange));
-    tone.noisePeak = peak (noiseHz, noiseQ, usable (toneFields.noiseGain, defaults.noiseGain, noiseRange));
-    tone.clarityPeak = peak (clarityHz, clarityQ, usable (toneFields.clarityGain, defaults.clarityGain, clarityRange));
+    tone.midPeak = peak (midHz, midQ, usable (toneFields.midGain, midKnob));
+    tone.bassPeak = peak (bassHz, bassQ, usable (toneFields.bassGain, bassKnob));
+    tone.noisePeak = peak (noiseHz, noiseQ, usable (toneFields.noiseGain, noiseKnob));
+    tone.clarityPeak = peak (clarityHz, clarityQ, usable (toneFields.clarityGain, clarityKnob));
 
     tone.outputLowPass = cutoff (outputLowPassHz, outputLowPassHz);
 }
@@ -151,7 +138,7 @@ void DuskWillowHiGainPreAmp::processChannel (float* samples, size_t numSamples, 
         x = InlineSvf::highPass (c.preHighPass, s.preHighPass, x);
 
         // Read per sample, so that a knob turned mid-block acts at once.
-        x = clipStages (x, usable (drive, defaults.drive, driveRange), powerX2);
+        x = clipStages (x, usable (drive, driveKnob), powerX2);
 
         x = InlineBiquad::process (c.midPeak, s.midPeak, x);
         x = InlineBiquad::process (c.bassPeak, s.bassPeak, x);
@@ -159,7 +146,7 @@ void DuskWillowHiGainPreAmp::processChannel (float* samples, size_t numSamples, 
         x = InlineBiquad::process (c.clarityPeak, s.clarityPeak, x);
         x = InlineSvf::lowPass (c.outputLowPass, s.outputLowPass, x);
 
-        samples[i] = x * usable (masterGain, defaults.masterGain, masterRange);
+        samples[i] = x * usable (masterGain, masterKnob);
     }
 
     s.snapToZero();
@@ -225,18 +212,31 @@ void DuskWillowHiGainPreAmp::setSettings (const DuskWillowPreAmpSettings& settin
     powerX2 = flag (settings.powerX2);
 }
 
+DuskWillowPreAmpSettings DuskWillowHiGainPreAmp::limitedToKnobs (DuskWillowPreAmpSettings settings) noexcept
+{
+    settings.drive = driveKnob.limit (settings.drive);
+    settings.preLowPassHz = preLowPassKnob.limit (settings.preLowPassHz);
+    settings.preHighPassHz = preHighPassKnob.limit (settings.preHighPassHz);
+    settings.bassGain = bassKnob.limit (settings.bassGain);
+    settings.midGain = midKnob.limit (settings.midGain);
+    settings.clarityGain = clarityKnob.limit (settings.clarityGain);
+    settings.noiseGain = noiseKnob.limit (settings.noiseGain);
+    settings.masterGain = masterKnob.limit (settings.masterGain);
+    return settings;
+}
+
 //==============================================================================
 std::array<DuskWillowHiGainPreAmp::Knob, 8> DuskWillowHiGainPreAmp::knobs()
 {
     return { {
-        { &preLowPassSlider,  &preLowPassHz,  400.0f, 2000.0f, defaults.preLowPassHz,  { 220, 591, 50, 50 } },
-        { &preHighPassSlider, &preHighPassHz, 250.0f, 950.0f,  defaults.preHighPassHz, { 160, 591, 50, 50 } },
-        { &driveSlider,       &drive,         driveRange.minimum,   driveRange.maximum,   defaults.drive,       { 90, 586, 60, 60 } },
-        { &bassSlider,        &bassGain,      bassRange.minimum,    bassRange.maximum,    defaults.bassGain,    { 360, 586, 60, 60 } },
-        { &midSlider,         &midGain,       midRange.minimum,     midRange.maximum,     defaults.midGain,     { 430, 586, 60, 60 } },
-        { &noiseSlider,       &noiseGain,     noiseRange.minimum,   noiseRange.maximum,   defaults.noiseGain,   { 570, 586, 60, 60 } },
-        { &claritySlider,     &clarityGain,   clarityRange.minimum, clarityRange.maximum, defaults.clarityGain, { 500, 586, 60, 60 } },
-        { &masterSlider,      &masterGain,    masterRange.minimum,  masterRange.maximum,  defaults.masterGain,  { 650, 586, 60, 60 } },
+        { &preLowPassSlider,  &preLowPassHz,  preLowPassKnob,  { 220, 591, 50, 50 } },
+        { &preHighPassSlider, &preHighPassHz, preHighPassKnob, { 160, 591, 50, 50 } },
+        { &driveSlider,       &drive,         driveKnob,       { 90, 586, 60, 60 } },
+        { &bassSlider,        &bassGain,      bassKnob,        { 360, 586, 60, 60 } },
+        { &midSlider,         &midGain,       midKnob,         { 430, 586, 60, 60 } },
+        { &noiseSlider,       &noiseGain,     noiseKnob,       { 570, 586, 60, 60 } },
+        { &claritySlider,     &clarityGain,   clarityKnob,     { 500, 586, 60, 60 } },
+        { &masterSlider,      &masterGain,    masterKnob,      { 650, 586, 60, 60 } },
     } };
 }
 
@@ -267,7 +267,7 @@ void DuskWillowHiGainPreAmp::addControls (juce::Component& editor)
     // A knob shows a restored non-finite field as its default; its notification then writes that back.
     for (const auto& knob : knobs())
         PanelControls::showKnob (*knob.slider,
-                                 { knob.minimum, knob.maximum, finiteOr (*knob.field, knob.defaultValue), knob.bounds },
+                                 { knob.range.minimum, knob.range.maximum, finiteOr (*knob.field, knob.range.defaultValue), knob.bounds },
                                  lookAndFeel, this, editor);
 
     PanelControls::showSwitch (powerSwitch, ! bypassed, { 727, 565, 38, 80 }, this, editor);

@@ -6,6 +6,7 @@
 #include "core/ChannelGuard.h"
 #include "core/InlineBiquad.h"
 #include "core/InlineSvf.h"
+#include "core/KnobRange.h"
 #include "editor/SwitchButton.h"
 #include "editor/defaultLookAndFeel.h"
 
@@ -46,6 +47,20 @@ public:
 
     /** Takes a restored record's values as they are; they are made safe where they are used. */
     void setSettings (const DuskWillowPreAmpSettings& settings);
+
+    // What the eight knobs offer.
+    static constexpr DuskWillowPreAmpSettings defaults {};
+    static constexpr KnobRange preLowPassKnob { 400.0f, 2000.0f, defaults.preLowPassHz };
+    static constexpr KnobRange preHighPassKnob { 250.0f, 950.0f, defaults.preHighPassHz };
+    static constexpr KnobRange driveKnob { 0.0f, 1.0f, defaults.drive };
+    static constexpr KnobRange bassKnob { 0.1f, 1.5f, defaults.bassGain };
+    static constexpr KnobRange midKnob { 0.05f, 0.6f, defaults.midGain };
+    static constexpr KnobRange noiseKnob { 0.1f, 2.0f, defaults.noiseGain };
+    static constexpr KnobRange clarityKnob { 0.05f, 2.0f, defaults.clarityGain };
+    static constexpr KnobRange masterKnob { 0.1f, 2.0f, defaults.masterGain };
+
+    /** Settings with every value held within its knob's range (see KnobRange::limit). */
+    static DuskWillowPreAmpSettings limitedToKnobs (DuskWillowPreAmpSettings settings) noexcept;
 
     /** Shows the band as "HP - LP Hz", red while the high-pass cutoff is not below the low-pass one. */
     void updateBandLabel();
@@ -149,7 +164,7 @@ private:
     {
         juce::Slider* slider;
         RelaxedAtomic<float>* field;
-        float minimum, maximum, defaultValue;
+        KnobRange range;
         juce::Rectangle<int> bounds;
     };
 

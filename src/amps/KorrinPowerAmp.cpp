@@ -278,6 +278,8 @@ void KorrinPowerAmp::restoreSource()
         userFileLoader.repeatWith (juce::File (userIRPath));
     else if (! juce::isPositiveAndBelow (cabinet, numCabinets))
         selectedCabinet = 0;
+
+    markRestoredCabinet();
 }
 
 void KorrinPowerAmp::requestRepeatedLoad() noexcept

@@ -5,6 +5,7 @@
 #include "amps/ImpulseResponseLoader.h"
 #include "core/AudioModule.h"
 #include "core/ChannelGuard.h"
+#include "core/KnobRange.h"
 #include "core/RelaxedAtomic.h"
 #include "core/TripleBuffer.h"
 #include "editor/SwitchButton.h"
@@ -92,6 +93,9 @@ public:
     static constexpr int numCabinets = IMAGES::numCabinets;
     static constexpr int minimumLength = 8;
     static constexpr int maximumLength = 4096;
+    static constexpr int defaultLength = 1024;
+    static constexpr KnobRange lowCutKnob { 1.0f, 1000.0f, 300.0f };
+    static constexpr KnobRange highCutKnob { 4000.0f, 16000.0f, 6000.0f };
 
     KorrinPowerAmp();
     ~KorrinPowerAmp() override;
@@ -128,8 +132,12 @@ public:
     /** Message thread, after a saved state was restored: leaves the restored
         choice as the load of the next prepare, loading nothing now. A
         restored user file is read then; without a usable path, or with an
-        index outside the table, cabinet 0 is selected. */
+        index outside the table, cabinet 0 is selected. The cabinet list marks
+        the restored cabinet, or none for a user file. */
     void restoreSource();
+
+    /** Loads the restored cabinet or user file now, as a click or a drop does. */
+    void applyRestoredValues() override { loadImpulseResponse(); }
 
     /** True while a user file is being checked and read. */
     bool isCheckingUserFile() const noexcept { return userFileLoader.isBusy(); }
@@ -180,9 +188,9 @@ public:
     RelaxedAtomic<bool> filterOn { false };
 
     /** Frames of the response to use; takes effect at the next load. */
-    RelaxedAtomic<int> irLength { 1024 };
-    RelaxedAtomic<float> lowCutHz { 300.0f };
-    RelaxedAtomic<float> highCutHz { 6000.0f };
+    RelaxedAtomic<int> irLength { defaultLength };
+    RelaxedAtomic<float> lowCutHz { lowCutKnob.defaultValue };
+    RelaxedAtomic<float> highCutHz { highCutKnob.defaultValue };
 
 private:
     /** A cabinet to load, numbered in the order of all requests. */
@@ -204,6 +212,7 @@ private:
     void buildCabinetGrid();
     void showFileDialog();
     void selectCabinetButton (int index);
+    void markRestoredCabinet();
 
     static int usableLength (int length) noexcept;
 

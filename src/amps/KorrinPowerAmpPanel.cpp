@@ -51,6 +51,17 @@ void KorrinPowerAmp::selectCabinetButton (int index)
     }
 }
 
+void KorrinPowerAmp::markRestoredCabinet()
+{
+    // The plain "(select.)" caption with the restored length, as a click on a
+    // cabinet that was not selected gives it; a user file marks none.
+    for (auto& button : cabButtons)
+        button.deselect();
+
+    if (const auto cabinet = selectedCabinet.load(); juce::isPositiveAndBelow (cabinet, numCabinets))
+        cabButtons[(size_t) cabinet].select (irLength);
+}
+
 juce::URL KorrinPowerAmp::cabinetInfoPage()
 {
     return juce::URL::createWithoutParsing (juce::String ("https://www.tallowmere.org/") + "?lang=" + "ENG" + "#p_links");
@@ -107,9 +118,9 @@ void KorrinPowerAmp::addControls (juce::Component& editor)
     editor.addAndMakeVisible (lowCutLabel, PanelControls::zOrder);
     editor.addAndMakeVisible (highCutLabel, PanelControls::zOrder);
 
-    PanelControls::showKnob (lowCutSlider, { 1.0, 1000.0, (double) lowCutHz.load(), { 570, 565, 60, 60 } },
+    PanelControls::showKnob (lowCutSlider, { lowCutKnob.minimum, lowCutKnob.maximum, (double) lowCutHz.load(), { 570, 565, 60, 60 } },
                              lookAndFeel, this, editor);
-    PanelControls::showKnob (highCutSlider, { 4000.0, 16000.0, (double) highCutHz.load(), { 687, 565, 60, 60 } },
+    PanelControls::showKnob (highCutSlider, { highCutKnob.minimum, highCutKnob.maximum, (double) highCutHz.load(), { 687, 565, 60, 60 } },
                              lookAndFeel, this, editor);
 }
 

@@ -33,6 +33,13 @@ public:
     virtual void addControls (juce::Component& editor) = 0;
     virtual void removeControls (juce::Component& editor) = 0;
 
+    /** Message thread, after a saved state loaded while the module plays has
+        been stored into its fields: makes what the module derives from them
+        (filter settings, engine parameters, the impulse response) follow, as
+        moving its controls would. Before the first prepare nothing is needed:
+        preparing derives everything afresh. */
+    virtual void applyRestoredValues() {}
+
     /** Whether a module can run at a sample rate: from 8 kHz to 768 kHz (the
         highest rate audio interfaces offer). At any other rate, NaN included,
         a module stays unprepared and passes the signal on. */

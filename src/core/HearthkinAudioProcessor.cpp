@@ -28,9 +28,6 @@ HearthkinAudioProcessor::HearthkinAudioProcessor()
         modules.add (new EmptyModule());
 
     // Each slot's default module replaces its placeholder here, in slot order.
-    for (int slot = 0; slot < numModuleSlots; ++slot)
-        setSlotModule (slot, new EmptyModule());
-
     setSlotModule (0, new simpleNoiseGate());
     setSlotModule (1, new Tuner());
     setSlotModule (2, new Screamer());
@@ -137,15 +134,20 @@ void HearthkinAudioProcessor::prepareToPlay (double rate, int samplesPerBlock)
     numInputChannels = getTotalNumInputChannels();
     numOutputChannels = getTotalNumOutputChannels();
     sampleRate = (float) rate;
-    blockSize = (float) samplesPerBlock;
 
-    const juce::dsp::ProcessSpec spec { rate, (juce::uint32) juce::jmax (0, samplesPerBlock), (juce::uint32) plan.numChannels };
+    // A host may announce blocks of any size; the modules hold state for at
+    // most this many samples, and processModules() hands them longer blocks in chunks.
+    const auto moduleBlockSize = juce::jlimit (0, maximumModuleBlockSize, samplesPerBlock);
+    blockSize = (float) moduleBlockSize;
+
+    const juce::dsp::ProcessSpec spec { rate, (juce::uint32) moduleBlockSize, (juce::uint32) plan.numChannels };
 
     for (auto* module : modules)
         module->prepare (spec);
 
     preparedPlan.store (plan, std::memory_order_relaxed);
     failedSlots = 0;
+    hasBeenPrepared = true;
 }
 
 void HearthkinAudioProcessor::reprepareModulesThatFailed()
@@ -318,8 +320,28 @@ void HearthkinAudioProcessor::setStateInformation (const void* data, int sizeInB
 {
     auto state = ProcessorState::capture (*this);
 
-    if (sizeInBytes > 0 && state.read (data, (size_t) sizeInBytes))
-        state.store (*this);
+    if (sizeInBytes <= 0 || ! state.read (data, (size_t) sizeInBytes))
+        return;
+
+    state.store (*this);
+
+    // At start-up the first prepare and the editor made afterwards take the
+    // values up. A state loaded while playing must reach the sound and the
+    // panels at once, as a start with it would.
+    if (hasBeenPrepared)
+        applyRestoredState();
+}
+
+void HearthkinAudioProcessor::applyRestoredState()
+{
+    // Bounded now as preparing will bound it, so that the strip shows what plays.
+    bindChannelChoice();
+
+    for (auto* module : modules)
+        module->applyRestoredValues();
+
+    if (auto* editor = dynamic_cast<HearthkinAudioProcessorEditor*> (getActiveEditor()))
+        editor->showRestoredState();
 }
 
 //==============================================================================

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "core/AudioModule.h"
+#include "core/KnobRange.h"
 #include "core/RelaxedAtomic.h"
 
 class HoverButton;
@@ -76,6 +77,11 @@ public:
 
     /** The input and output gain knobs' top: gains run from 0 to this. */
     static constexpr float maximumGain = 2.0f;
+    static constexpr KnobRange gainKnob { 0.0f, maximumGain, 1.0f };
+
+    /** The longest block a module is prepared for: a device offers at most
+        this, and a host's longer block is processed in chunks of this size. */
+    static constexpr int maximumModuleBlockSize = 8192;
 
 private:
     /** The channel choice the modules were last prepared for. The audio thread
@@ -93,6 +99,7 @@ private:
     void setSlotModule (int slot, AudioModule* module);
 
     ChannelPlan bindChannelChoice();
+    void applyRestoredState();
     void reprepareModulesThatFailed();
     void processModules (juce::AudioBuffer<float>& work);
     static float usableGain (float gain) noexcept;
@@ -105,6 +112,9 @@ private:
     /** Audio thread: slots whose module put out a NaN or infinite sample;
         each is prepared again, which clears its state, before the next block. */
     std::uint64_t failedSlots = 0;
+
+    /** Set by the first prepare: from then on a restored state is applied at once. */
+    RelaxedAtomic<bool> hasBeenPrepared { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HearthkinAudioProcessor)
 };

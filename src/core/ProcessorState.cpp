@@ -272,4 +272,32 @@ void ProcessorState::makeUsable() noexcept
 
     // A restored record never bypasses the cabinet.
     powerAmp.bypassed = false;
+
+    limitToKnobs();
+}
+
+void ProcessorState::limitToKnobs() noexcept
+{
+    using Processor = HearthkinAudioProcessor;
+    processor.inputGain = Processor::gainKnob.limit (processor.inputGain);
+    processor.outputGain = Processor::gainKnob.limit (processor.outputGain);
+
+    gate.threshold = simpleNoiseGate::thresholdKnob.limit (gate.threshold);
+    gate.releaseSeconds = simpleNoiseGate::releaseKnob.limit (gate.releaseSeconds);
+
+    overdrive.drive = Screamer::driveKnob.limit (overdrive.drive);
+    overdrive.tone = Screamer::toneKnob.limit (overdrive.tone);
+
+    preAmp.settings = DuskWillowHiGainPreAmp::limitedToKnobs (preAmp.settings);
+
+    powerAmp.irLength = juce::jlimit (KorrinPowerAmp::minimumLength, KorrinPowerAmp::maximumLength, powerAmp.irLength);
+    powerAmp.lowCutHz = KorrinPowerAmp::lowCutKnob.limit (powerAmp.lowCutHz);
+    powerAmp.highCutHz = KorrinPowerAmp::highCutKnob.limit (powerAmp.highCutHz);
+
+    reverb.roomSize = SimpleReverb::roomSizeKnob.limit (reverb.roomSize);
+    reverb.wetLevel = SimpleReverb::wetLevelKnob.limit (reverb.wetLevel);
+
+    delay.delayMs = Delay::timeKnob.limit (delay.delayMs);
+    delay.feedback = Delay::feedbackKnob.limit (delay.feedback);
+    delay.dryGain = Delay::dryGainKnob.limit (delay.dryGain);
 }

@@ -142,9 +142,11 @@ struct ProcessorState
     void write (juce::OutputStream& out) const;
 
     /** Lays a record over these values; returns false, changing nothing, when
-        the record is too short or carries another tag. Afterwards the shown
-        slot, the channel indices and the cabinet index are in their ranges,
-        and the power amp is not bypassed. */
+        the record is too short or carries another tag. Afterwards every value
+        that a knob sets lies within that knob's range (one that is not a
+        number is the knob's default), so the panels show what plays; the
+        shown slot, the channel indices and the cabinet index are in their
+        ranges, and the power amp is not bypassed. */
     bool read (const void* data, size_t size);
 
     /** Message thread: stores the values into the processor and its modules,
@@ -166,4 +168,5 @@ struct ProcessorState
 
 private:
     void makeUsable() noexcept;
+    void limitToKnobs() noexcept;
 };

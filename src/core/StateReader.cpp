@@ -1,6 +1,5 @@
 #include "core/StateReader.h"
 
-#include <cmath>
 #include <cstring>
 
 StateReader::StateReader (const void* data, size_t size)
@@ -42,11 +41,7 @@ void StateReader::overlay (float& value) noexcept
     std::memcpy (&bits, &value, sizeof (bits));
     bits = overlayBits (bits, 4);
 
-    float result;
-    std::memcpy (&result, &bits, sizeof (result));
-
-    if (std::isfinite (result))
-        value = result;
+    std::memcpy (&value, &bits, sizeof (value));
 }
 
 void StateReader::overlay (bool& value) noexcept

@@ -23,7 +23,7 @@ public:
     void overlay (std::int32_t& value) noexcept;
     void overlay (std::uint32_t& value) noexcept;
 
-    /** A result that is not a finite number keeps the value it had. */
+    /** Any bits, NaN included: the record limits its values afterwards. */
     void overlay (float& value) noexcept;
 
     /** One byte; any non-zero byte is true. */

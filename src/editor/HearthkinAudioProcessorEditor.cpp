@@ -181,6 +181,14 @@ void HearthkinAudioProcessorEditor::showSlot (int slot)
     showAddButtonIfPlaceholder (shownSlot);
 }
 
+void HearthkinAudioProcessorEditor::showRestoredState()
+{
+    settingsPanel.showRestoredValues();
+
+    // Shown afresh even when the slot stays, so that every control takes its restored value.
+    showSlot (selectedSlot());
+}
+
 void HearthkinAudioProcessorEditor::showAddButtonIfPlaceholder (int slot)
 {
     if (dynamic_cast<EmptyModule*> (moduleInSlot (slot)) != nullptr)

@@ -25,6 +25,11 @@ public:
     void attachModuleButtons();
     void refreshModuleButtons();
 
+    /** After a state was loaded: shows the restored slot with its controls
+        set from the restored values, and the strip with the restored gains
+        and channel choice. */
+    void showRestoredState();
+
     /** The slot whose panel and controls are on show. */
     int getShownSlot() const noexcept { return shownSlot; }
 

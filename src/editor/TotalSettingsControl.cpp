@@ -1,11 +1,13 @@
 #include "editor/TotalSettingsControl.h"
 
+#include "core/HearthkinAudioProcessor.h"
 #include "editor/EmbeddedFont.h"
 #include "editor/PanelControls.h"
 
 namespace
 {
 const juce::Colour stripColour (0xff696969);
+constexpr auto gainKnob = HearthkinAudioProcessor::gainKnob;
 
 /** List item ids are the channel index + 2, so id 1 stands for index -1 ("all"). */
 constexpr int idForChannel (int channel) noexcept { return channel + 2; }
@@ -48,8 +50,8 @@ TotalSettingsControl::TotalSettingsControl (const RelaxedAtomic<float>* levelIn0
         addAndMakeVisible (meter);
     }
 
-    PanelControls::showKnob (inputGainSlider, { 0.0, 2.0, (double) inputGain->load(), { 115, 5, 40, 40 } }, lookAndFeel, this, *this);
-    PanelControls::showKnob (outputGainSlider, { 0.0, 2.0, (double) outputGain->load(), { 465, 5, 40, 40 } }, lookAndFeel, this, *this);
+    PanelControls::showKnob (inputGainSlider, { gainKnob.minimum, gainKnob.maximum, (double) inputGain->load(), { 115, 5, 40, 40 } }, lookAndFeel, this, *this);
+    PanelControls::showKnob (outputGainSlider, { gainKnob.minimum, gainKnob.maximum, (double) outputGain->load(), { 465, 5, 40, 40 } }, lookAndFeel, this, *this);
 
     const auto setUpLabel = [this] (juce::Label& label, juce::Rectangle<int> bounds, float gain)
     {
@@ -83,10 +85,16 @@ TotalSettingsControl::TotalSettingsControl (const RelaxedAtomic<float>* levelIn0
     addAndMakeVisible (outputList);
 
     setAlpha (idleAlpha);
+
+    // A new editor may come before the device starts (the window's "Reset to
+    // default state" makes one): the lists wait for the channel counts.
+    if (! channelCountsKnown())
+        startTimer (100);
 }
 
 TotalSettingsControl::~TotalSettingsControl()
 {
+    stopTimer();
     animator.cancelAnimation (this, true);
     animator.cancelAllAnimations (true);
     setLookAndFeel (nullptr);
@@ -167,6 +175,28 @@ void TotalSettingsControl::updateInputGainLabel (float gain)
 void TotalSettingsControl::updateOutputGainLabel (float gain)
 {
     outputGainLabel.setText (gainText (gain), juce::dontSendNotification);
+}
+
+void TotalSettingsControl::showRestoredValues()
+{
+    inputGainSlider.setValue (inputGain->load(), juce::dontSendNotification);
+    outputGainSlider.setValue (outputGain->load(), juce::dontSendNotification);
+    updateInputGainLabel (inputGain->load());
+    updateOutputGainLabel (outputGain->load());
+
+    requestedSetup = currentChannelSetup();
+    fillInputList();
+    fillOutputList();
+}
+
+void TotalSettingsControl::timerCallback()
+{
+    if (! channelCountsKnown())
+        return;
+
+    stopTimer();
+    fillInputList();
+    fillOutputList();
 }
 
 //==============================================================================

@@ -14,7 +14,8 @@
 class TotalSettingsControl : public juce::Component,
                              public AudioModule,
                              public juce::Slider::Listener,
-                             public juce::ComboBox::Listener
+                             public juce::ComboBox::Listener,
+                             private juce::Timer
 {
 public:
     /** Shows one level value of the processor, cube-root scaled, polled every 100 ms. */
@@ -38,6 +39,11 @@ public:
 
     void fillInputList();
     void fillOutputList();
+
+    /** After a state was loaded: the knobs, labels and lists show the
+        processor's gains and channel choice. The load itself asked for the
+        preparation its channel choice needs. */
+    void showRestoredValues();
     void updateInputGainLabel (float gain);
     void updateOutputGainLabel (float gain);
 
@@ -85,6 +91,9 @@ private:
 
     /** Before the processor's first preparation the counts are 0: nothing can be offered then. */
     bool channelCountsKnown() const noexcept;
+
+    /** Fills the lists once the processor's first preparation made the channel counts known. */
+    void timerCallback() override;
 
     void fadeTo (float alpha);
     void fadeOutUnlessMouseOver();

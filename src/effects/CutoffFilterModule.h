@@ -41,6 +41,9 @@ public:
 
     void sliderValueChanged (juce::Slider* slider) override;
 
+    /** Sets the filter to the restored cutoff at the next block. */
+    void applyRestoredValues() override { cutoffChanged = true; }
+
     /** The cutoff the filter runs at: `cutoff` kept below 0.49 times the rate, where the filter stays stable. */
     float usableCutoff() const noexcept;
 

@@ -83,12 +83,12 @@ float Delay::usableDelayMs() const noexcept
 
 float Delay::usableFeedback() const noexcept
 {
-    return usableGain (feedback, (float) maximumFeedback);
+    return usableGain (feedback, feedbackKnob.maximum);
 }
 
 float Delay::usableDryGain() const noexcept
 {
-    return usableGain (dryGain, 1.0f);
+    return usableGain (dryGain, dryGainKnob.maximum);
 }
 
 int Delay::readPosition (float delayTime) const noexcept

@@ -5,6 +5,7 @@
 
 #include "core/AudioModule.h"
 #include "core/ChannelGuard.h"
+#include "core/KnobRange.h"
 #include "core/RelaxedAtomic.h"
 #include "editor/BypassSwitch.h"
 #include "editor/defaultLookAndFeel.h"
@@ -46,6 +47,11 @@ public:
     static constexpr float minimumDelayMs = 50.0f;
     static constexpr float defaultDelayMs = 200.0f;
     static constexpr double maximumFeedback = 0.9;
+    static constexpr KnobRange timeKnob { minimumDelayMs, 2000.0f, defaultDelayMs };
+    static constexpr KnobRange feedbackKnob { 0.0f, (float) maximumFeedback, 0.7f };
+
+    /** The mix knob sets 1 - dryGain over the same range. */
+    static constexpr KnobRange dryGainKnob { 0.0f, 1.0f, 0.7f };
 
     Delay();
     ~Delay() override;
@@ -99,15 +105,15 @@ public:
     double lastTapMs = 0.0;
     /** Period of the timer that ends a tap series; the taps themselves are timed by `tapClock`. */
     int tapTimerIntervalMs = 100;
-    int maxDelayMs = 2000;
+    int maxDelayMs = (int) timeKnob.maximum;
 
     /** Milliseconds on a steady clock; tests replace it. */
     std::function<double()> tapClock { [] { return juce::Time::getMillisecondCounterHiRes(); } };
 
     float bufferSeconds = 2.0f;
     RelaxedAtomic<float> delayMs { defaultDelayMs };
-    RelaxedAtomic<float> feedback { 0.7f };
-    RelaxedAtomic<float> dryGain { 0.7f };
+    RelaxedAtomic<float> feedback { feedbackKnob.defaultValue };
+    RelaxedAtomic<float> dryGain { dryGainKnob.defaultValue };
 
 private:
     void tap();

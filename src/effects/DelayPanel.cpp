@@ -42,9 +42,9 @@ void Delay::addControls (juce::Component& editor)
     // range comes back clamped through the knob's notification.
     PanelControls::showKnob (timeSlider, { minimumDelayMs, (double) maxDelayMs, usableDelayMs(), timeKnobBounds },
                              lookAndFeel, this, editor);
-    PanelControls::showKnob (feedbackSlider, { 0.0, maximumFeedback, usableFeedback(), feedbackKnobBounds },
+    PanelControls::showKnob (feedbackSlider, { feedbackKnob.minimum, maximumFeedback, usableFeedback(), feedbackKnobBounds },
                              lookAndFeel, this, editor);
-    PanelControls::showKnob (mixSlider, { 0.0, 1.0, 1.0 - usableDryGain(), mixKnobBounds }, lookAndFeel, this, editor);
+    PanelControls::showKnob (mixSlider, { dryGainKnob.minimum, dryGainKnob.maximum, 1.0 - usableDryGain(), mixKnobBounds }, lookAndFeel, this, editor);
 
     timeLabel.setFont (getEmbeddedFont().withHeight (captionHeight));
     updateTimeLabel();

@@ -13,12 +13,12 @@ Screamer::~Screamer() = default;
 //==============================================================================
 float Screamer::usableDrive (float value) noexcept
 {
-    return std::isnan (value) ? defaultDrive : juce::jlimit (0.0f, 1.0f, value);
+    return driveKnob.limit (value);
 }
 
 float Screamer::usableTone (float value) noexcept
 {
-    return std::isnan (value) ? defaultTone : juce::jlimit (0.0f, maximumTone, value);
+    return toneKnob.limit (value);
 }
 
 void Screamer::prepare (const juce::dsp::ProcessSpec& spec)

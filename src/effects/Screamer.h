@@ -4,6 +4,7 @@
 #include "core/ChannelGuard.h"
 #include "core/InlineBiquad.h"
 #include "core/InlineSvf.h"
+#include "core/KnobRange.h"
 #include "core/RelaxedAtomic.h"
 #include "editor/BypassSwitch.h"
 #include "editor/defaultLookAndFeel.h"
@@ -40,6 +41,9 @@ public:
     void sliderValueChanged (juce::Slider* slider) override;
     void buttonClicked (juce::Button* button) override;
 
+    /** Moves the band filters to the restored tone at the next block. */
+    void applyRestoredValues() override { toneChanged = true; }
+
     /** The clipper stage on one band-limited sample. */
     static float clip (float sample, float drive) noexcept;
 
@@ -50,6 +54,8 @@ public:
     static constexpr float defaultDrive = 0.2f;
     static constexpr float defaultTone = 25.0f;
     static constexpr float maximumTone = 125.0f;
+    static constexpr KnobRange driveKnob { 0.0f, 1.0f, defaultDrive };
+    static constexpr KnobRange toneKnob { 0.0f, maximumTone, defaultTone };
 
     AudioModule::defaultLookAndFeel lookAndFeel;
     juce::Slider driveSlider, toneSlider;

@@ -86,8 +86,8 @@ juce::Reverb::Parameters SimpleReverb::usableParameters() const noexcept
 
     // Above a room size of about 1.07 the combs would feed back more than they take in.
     juce::Reverb::Parameters usable;
-    usable.roomSize = std::isnan (room) ? defaultRoomSize : juce::jlimit (0.0f, 1.0f, room);
-    usable.wetLevel = std::isnan (wet) ? defaultWetLevel : juce::jlimit (0.0f, maximumWetLevel, wet);
+    usable.roomSize = roomSizeKnob.limit (room);
+    usable.wetLevel = wetLevelKnob.limit (wet);
     usable.dryLevel = 1.0f - usable.wetLevel;
     usable.width = 1.0f;
     usable.damping = 0.5f;

@@ -2,6 +2,7 @@
 
 #include "core/AudioModule.h"
 #include "core/ChannelGuard.h"
+#include "core/KnobRange.h"
 #include "core/RelaxedAtomic.h"
 #include "editor/BypassSwitch.h"
 #include "editor/defaultLookAndFeel.h"
@@ -24,6 +25,8 @@ public:
     static constexpr float defaultRoomSize = 0.5f;
     static constexpr float defaultWetLevel = 0.33f;
     static constexpr float maximumWetLevel = 0.5f;
+    static constexpr KnobRange roomSizeKnob { 0.0f, 1.0f, defaultRoomSize };
+    static constexpr KnobRange wetLevelKnob { 0.0f, maximumWetLevel, defaultWetLevel };
 
     SimpleReverb();
     ~SimpleReverb() override;
@@ -43,6 +46,8 @@ public:
 
     /** Message thread: hands the room size and wet level to the reverb. */
     void updateParameters();
+
+    void applyRestoredValues() override { updateParameters(); }
 
     /** The parameters the reverb gets for the stored fields: room size 0 to 1,
         wet level 0 to 0.5, a NaN replaced by the default, dry level 1 - wet. */

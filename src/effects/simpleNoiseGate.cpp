@@ -21,7 +21,7 @@ float simpleNoiseGate::usableThreshold (float level) noexcept
 
 float simpleNoiseGate::usableReleaseSeconds (float seconds) noexcept
 {
-    return std::isnan (seconds) ? 0.0f : juce::jlimit (0.0f, maximumReleaseSeconds, seconds);
+    return std::isnan (seconds) ? 0.0f : juce::jlimit (releaseKnob.minimum, releaseKnob.maximum, seconds);
 }
 
 int simpleNoiseGate::holdSamples (int rate, float seconds) noexcept

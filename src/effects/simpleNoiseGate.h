@@ -2,6 +2,7 @@
 
 #include "core/AudioModule.h"
 #include "core/ChannelGuard.h"
+#include "core/KnobRange.h"
 #include "core/RelaxedAtomic.h"
 #include "editor/BypassSwitch.h"
 #include "editor/defaultLookAndFeel.h"
@@ -51,6 +52,8 @@ public:
     static constexpr float defaultThreshold = 0.0006f;
     static constexpr float defaultReleaseSeconds = 0.1f;
     static constexpr float maximumReleaseSeconds = 0.3f;
+    static constexpr KnobRange thresholdKnob { 0.0001f, 0.001f, defaultThreshold };
+    static constexpr KnobRange releaseKnob { 0.0f, maximumReleaseSeconds, defaultReleaseSeconds };
 
     /** Samples the gate still lets through; the audio thread's own. */
     int holdCount = 0;

@@ -19,9 +19,9 @@ void simpleNoiseGate::paintPanel (int skipBackground, juce::Graphics& g)
 void simpleNoiseGate::addControls (juce::Component& editor)
 {
     // A restored value shows as the signal path uses it.
-    PanelControls::showKnob (thresholdSlider, { (double) 0.0001f, (double) 0.001f, usableThreshold (threshold), { 325, 355, 75, 75 } },
+    PanelControls::showKnob (thresholdSlider, { thresholdKnob.minimum, thresholdKnob.maximum, usableThreshold (threshold), { 325, 355, 75, 75 } },
                              lookAndFeel, this, editor);
-    PanelControls::showKnob (releaseSlider, { 0.0, (double) maximumReleaseSeconds, usableReleaseSeconds (releaseSeconds), { 325, 460, 75, 75 } },
+    PanelControls::showKnob (releaseSlider, { releaseKnob.minimum, releaseKnob.maximum, usableReleaseSeconds (releaseSeconds), { 325, 460, 75, 75 } },
                              lookAndFeel, this, editor);
 
     releaseLabel.setFont (getEmbeddedFont().withHeight (25.0f));

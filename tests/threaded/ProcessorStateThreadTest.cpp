@@ -48,14 +48,15 @@ struct ConsistencyProbe : public EmptyModule
     std::atomic<int> checks { 0 }, torn { 0 };
 };
 
+/** Settings that differ in every field and lie within the knobs' ranges, as a restore leaves them. */
 DuskWillowPreAmpSettings settingsWith (float base)
 {
     DuskWillowPreAmpSettings s;
     s.drive = base;
     s.preLowPassHz = 1000.0f + base;
     s.preHighPassHz = 500.0f + base;
-    s.bassGain = 1.0f + base;
-    s.midGain = 0.1f + base;
+    s.bassGain = 1.0f + 0.5f * base;
+    s.midGain = 0.1f + 0.5f * base;
     s.clarityGain = 1.5f - base;
     s.noiseGain = 0.2f + base;
     s.masterGain = 1.0f - base;
@@ -161,9 +162,9 @@ TEST (ProcessorStateThreads, ARestoreWhilePlayingIsNeverSeenHalfDone)
     EXPECT_EQ (block.getSample (1, 7), 0.0f);
 }
 
-// A cabinet or a user file restored while blocks play is heard after the next
-// re-prepare on the audio thread, and not before.
-TEST (ProcessorStateThreads, ARestoredResponseIsHeardAfterTheNextPrepare)
+// A cabinet or a user file restored while blocks play is loaded at once, as
+// a click or a drop loads it: it is heard without any re-prepare.
+TEST (ProcessorStateThreads, ARestoredResponseIsHeardAtOnceWhilePlaying)
 {
     constexpr int blockSize = 256;
     HearthkinAudioProcessor processor;
@@ -193,12 +194,9 @@ TEST (ProcessorStateThreads, ARestoredResponseIsHeardAfterTheNextPrepare)
             PlayingThread audio (processor, blockSize, {}, [&] (juce::AudioBuffer<float>&, int) { heard = amp.convolution.getCurrentIRSize(); },
                                  std::chrono::microseconds (200));
 
+            ASSERT_NE (heardBefore, step.irSize);
             restore (processor, step.record);
-            const auto blocksAtRestore = audio.blocks.load();
-            ASSERT_TRUE (waitFor ([&] { return audio.blocks.load() > blocksAtRestore + 100; }));
-            EXPECT_EQ (heard.load(), heardBefore);
-
-            processor.settingsChanged = true;
+            EXPECT_FALSE (processor.settingsChanged.load());
             EXPECT_TRUE (waitFor ([&] { return heard.load() == step.irSize; }));
         }
 
