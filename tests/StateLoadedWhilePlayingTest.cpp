@@ -133,11 +133,22 @@ float largestDifferenceOnNoise (HearthkinAudioProcessor& a, HearthkinAudioProces
     return largest;
 }
 
-std::unique_ptr<HearthkinAudioProcessorEditor> openEditor (HearthkinAudioProcessor& processor)
+/** The processor's editor as a window holds it: the processor knows it as its active editor. */
+struct OpenEditor
 {
-    return std::unique_ptr<HearthkinAudioProcessorEditor> (
-        dynamic_cast<HearthkinAudioProcessorEditor*> (processor.createEditorIfNeeded()));
-}
+    explicit OpenEditor (HearthkinAudioProcessor& p)
+        : processor (p), editor (dynamic_cast<HearthkinAudioProcessorEditor*> (p.createEditorIfNeeded()))
+    {
+    }
+
+    ~OpenEditor() { processor.editorBeingDeleted (editor.get()); }
+
+    HearthkinAudioProcessorEditor* operator->() const { return editor.get(); }
+    HearthkinAudioProcessorEditor& operator*() const { return *editor; }
+
+    HearthkinAudioProcessor& processor;
+    std::unique_ptr<HearthkinAudioProcessorEditor> editor;
+};
 
 juce::Image renderAfterNotifications (HearthkinAudioProcessorEditor& editor)
 {
@@ -197,11 +208,11 @@ TEST (StateLoadedWhilePlaying, ShowsEveryPanelAndTheStripLikeAStartWithIt)
     HearthkinAudioProcessor started;
     restore (started, state);
     started.prepareToPlay (rate, blockSize);
-    auto startedEditor = openEditor (started);
+    OpenEditor startedEditor (started);
 
     HearthkinAudioProcessor playing;
     playing.prepareToPlay (rate, blockSize);
-    auto playingEditor = openEditor (playing);
+    OpenEditor playingEditor (playing);
     playing.moduleButtons[2]->triggerClick();
     const auto before = renderAfterNotifications (*playingEditor);
 
@@ -258,7 +269,7 @@ TEST (StateLoadedWhilePlaying, TheCabinetListMarksTheCabinetThatPlays)
 TEST (StateLoadedWhilePlaying, AnEditorMadeBeforePreparingFillsItsChannelListsOnceTheCountsAreKnown)
 {
     HearthkinAudioProcessor processor;
-    auto editor = openEditor (processor);
+    OpenEditor editor (processor);
     auto& strip = editor->getSettingsPanel();
     EXPECT_EQ (strip.inputList.getNumItems(), 0);
 
