@@ -4,6 +4,7 @@
 #include "PowerAmpTestSupport.h"
 #include "StateTestSupport.h"
 #include "core/EmptyModule.h"
+#include "core/FiniteSamples.h"
 
 using namespace StateTest;
 
@@ -217,4 +218,61 @@ TEST (ProcessorStateThreads, ARestoredResponseIsHeardAtOnceWhilePlaying)
     }
 
     EXPECT_EQ (amp.selectedCabinet.load(), -1);
+}
+
+// States loaded one after another while the whole default chain plays and its
+// editor is open: every module takes up its loaded values on the message
+// thread (cabinet, tone filters, reverb, shown panel, strip) while the audio
+// thread plays on, never seeing a torn value or putting out a broken sample.
+TEST (ProcessorStateThreads, TheWholeChainTakesLoadedStatesWhilePlaying)
+{
+    constexpr int blockSize = 128;
+    HearthkinAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (48000.0, blockSize);
+    processor.prepareToPlay (48000.0, blockSize);
+    const auto defaults = recordOf (processor);
+
+    HearthkinAudioProcessor source;
+    source.currentModule = 2;
+    source.outputGain = 0.5f;
+    powerAmpOf (source).selectedCabinet = 9;
+    powerAmpOf (source).filterOn = true;
+    overdriveOf (source).tone = 110.0f;
+    reverbOf (source).bypassed = false;
+    reverbOf (source).roomSize = 0.8f;
+    delayOf (source).bypassed = false;
+    const std::array<juce::MemoryBlock, 2> states { recordOf (source), defaults };
+
+    auto* editor = processor.createEditorIfNeeded();
+    std::atomic<int> brokenBlocks { 0 };
+    {
+        juce::Random random (3);
+        PlayingThread audio (
+            processor, blockSize,
+            [&random] (juce::AudioBuffer<float>& block, int)
+            {
+                for (int i = 0; i < block.getNumSamples(); ++i)
+                    block.setSample (1, i, 0.3f * (random.nextFloat() - 0.5f));
+            },
+            [&brokenBlocks] (juce::AudioBuffer<float>& block, int)
+            {
+                if (! FiniteSamples::areAllFinite (block.getReadPointer (0), block.getNumSamples()))
+                    brokenBlocks.fetch_add (1);
+            },
+            std::chrono::microseconds (300));
+
+        for (int i = 0; i < 40; ++i)
+        {
+            restore (processor, states[(size_t) (i % 2)]);
+            TestSupport::runMessageLoopFor (15);
+        }
+
+        EXPECT_TRUE (waitFor ([&] { return audio.blocks.load() > 400; }));
+    }
+
+    processor.editorBeingDeleted (editor);
+    delete editor;
+
+    EXPECT_EQ (brokenBlocks.load(), 0);
+    EXPECT_EQ (differingBytes (recordOf (processor), defaults), std::vector<int>());
 }
