@@ -4,5 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
-scripts/build.sh release Release -DTALLOWMERE_BUILD_TESTS=OFF -DTALLOWMERE_BUILD_BENCH=OFF -- TallowmereGuitarAmp_Standalone
+echo "Building the program into build/release (the first build takes about three minutes, later ones seconds)"
+scripts/build.sh release Release -- TallowmereGuitarAmp_Standalone TallowmereRender
+echo "Starting the program"
 exec "build/release/TallowmereGuitarAmp_artefacts/Release/Standalone/Tallowmere Guitar Amp"

@@ -11,13 +11,13 @@ mkdir -p build
 
 echo "== optimised build and unit tests"
 scripts/build.sh release Release
-ctest --test-dir build/release -j "$(nproc)" --output-on-failure
+ctest --test-dir build/release -j "$(nproc)" --output-on-failure --no-tests=error
 
 echo "== Debug build under AddressSanitizer and UndefinedBehaviorSanitizer"
 scripts/build.sh asan Debug -DTALLOWMERE_SANITIZERS=address,undefined -DTALLOWMERE_BUILD_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" \
-    ctest --test-dir build/asan -j "$(nproc)" --output-on-failure
+    ctest --test-dir build/asan -j "$(nproc)" --output-on-failure --no-tests=error
 
 echo "== threaded tests under ThreadSanitizer"
 scripts/build.sh tsan RelWithDebInfo -DTALLOWMERE_SANITIZERS=thread -DTALLOWMERE_BUILD_BENCH=OFF -- TallowmereThreadTests

@@ -6,7 +6,10 @@
 // recording (the recorder starts before the player and stops after it). With
 // "steady", every 20 ms window between the first and the last window that
 // carries the tone must stay within 3 dB of the loudest stretch: a gap or a
-// glitch in the stream fails the check.
+// glitch in the stream fails the check. Windows within a quarter of a second
+// of a frame listed in FILE.xruns (where the JACK server stumbled, see
+// PlayRecord.cpp) are left out of that judgement: they tell of the machine's
+// load, not of the program.
 
 #include <iostream>
 
@@ -37,6 +40,24 @@ std::vector<double> windowLevels (const float* samples, int numSamples, double f
         levels.push_back (juce::Decibels::gainToDecibels (amplitudeAt (samples + start, window, frequency, rate), -200.0));
 
     return levels;
+}
+
+// For each window, whether it lies near a frame where the server stumbled.
+std::vector<bool> windowsNearStumbles (const juce::File& recording, size_t numWindows, int window, double rate)
+{
+    std::vector<bool> near (numWindows, false);
+    const auto margin = juce::roundToInt (0.25 * rate);
+
+    for (const auto& line : juce::StringArray::fromLines (juce::File (recording.getFullPathName() + ".xruns").loadFileAsString()))
+    {
+        if (line.trim().isEmpty())
+            continue;
+        const auto frame = line.getIntValue();
+        for (auto w = (size_t) juce::jmax (0, (frame - margin) / window); w < numWindows && (int) w * window <= frame + margin; ++w)
+            near[w] = true;
+    }
+
+    return near;
 }
 } // namespace
 
@@ -91,13 +112,28 @@ int main (int argc, char** argv)
         const auto first = std::find_if (levels.begin(), levels.end(), present);
         const auto last = std::find_if (levels.rbegin(), levels.rend(), present).base();
         // The windows at both ends hold the tone's start and end only partly.
-        const auto quietest = first + 1 < last - 1 ? *std::min_element (first + 1, last - 1) : level;
-        for (auto window = first + 1; window < last - 1; ++window)
-            if (*window <= level - 3.0)
-                std::cout << "\n  dip at " << (window - levels.begin()) * 20 << " ms: " << *window << " dBFS";
+        const auto stumbled = windowsNearStumbles (file, levels.size(), window, reader->sampleRate);
+        auto quietest = level;
+        int skipped = 0;
+        for (auto w = first + 1; w < last - 1; ++w)
+        {
+            const auto index = (size_t) (w - levels.begin());
+            if (stumbled[index])
+            {
+                ++skipped;
+                continue;
+            }
+            quietest = juce::jmin (quietest, *w);
+            if (*w <= level - 3.0)
+                std::cout << "\n  dip at " << index * 20 << " ms: " << *w << " dBFS";
+        }
 
         std::cout << "\n  quietest window while playing " << quietest << " dBFS over " << (last - first) * 20 << " ms";
-        ok = ok && quietest > level - 3.0;
+        if (skipped > 0)
+            std::cout << " (" << skipped << " windows beside the server's xruns left out)";
+        // A recording that is mostly stumbles proves nothing either way.
+        const auto judged = (last - first) - 2 - skipped;
+        ok = ok && quietest > level - 3.0 && judged >= skipped;
     }
 
     std::cout << " (expected " << minDb << " to " << maxDb << ")" << (ok ? " ok" : " FAILED") << "\n";

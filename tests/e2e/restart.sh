@@ -2,7 +2,8 @@
 # on the default settings. A restart keeps the guitarist's sound and the shown
 # slot: values set on the panels survive a normal quit (the close button), and
 # a settings file whose saved state is garbage starts on the defaults and plays;
-# "Options" saves the state to a file and loads it again.
+# "Options" saves the state to a file; a state loaded while playing sounds
+# and shows as a start with it does.
 
 restart_level()  # FILE: level of the input-2 tone on output 1, in dBFS
 {
@@ -16,13 +17,9 @@ restart_quit()  # the title bar's close button, as a user quits
     wait "$app_pid" 2>/dev/null || fail "the program ended with an error on quitting"
 }
 
-restart_play()  # FILE: records the outputs while input 2 carries the 1000 Hz tone
+restart_play()  # NAME.wav: records the outputs while input 2 carries the 1000 Hz tone
 {
-    timeout 30 jack-record -p "$client:out_%d" -n 2 -t 4 "$1" > "$out/record.log" 2>&1 &
-    local record_pid=$!
-    sleep 0.5
-    JACK_PLAY_CONNECT_TO="$client:in_%d" timeout 30 jack-play "$work/restart-in.wav" > "$out/play.log" 2>&1 || fail "jack-play did not finish"
-    wait "$record_pid" || fail "jack-record did not finish"
+    play_record "$work/restart-in.wav" "$1" 0.5 0.5 || true
 }
 
 restart_same_picture()  # A B [X Y W H]: two screenshots match but for a few pixels (and the editor area given)
@@ -64,14 +61,14 @@ restart_options()  # N TITLE FILE: the Nth entry of the title bar's "Options" me
     sleep 1
 }
 
-restart_check()  # NAME WHEN REFERENCE DB X Y [MASK]: a new start shows REFERENCE and plays at DB
+restart_check()  # NAME WHEN REFERENCE DB X Y: a new start shows REFERENCE and plays at DB
 {
     start_program || { fail "the program did not start $2"; return 1; }
     move_to "$5" "$6"
     sleep 1
     shoot "restart-$1.png"
-    restart_same_picture "$3" "restart-$1.png" "${@:7}" || fail "the program started $2 shows other panels than $3"
-    restart_play "$out/restart-$1.wav"
+    restart_same_picture "$3" "restart-$1.png" || fail "the program started $2 shows other panels than $3"
+    restart_play "restart-$1.wav"
     local level
     level=$(restart_level "$out/restart-$1.wav")
     echo "1000 Hz on output 1 $2: $level dBFS (expected $4)"
@@ -81,11 +78,12 @@ restart_check()  # NAME WHEN REFERENCE DB X Y [MASK]: a new start shows REFERENC
 settings_file="$HOME/.config/$client.settings"
 sox -n -r 48000 -b 24 -c 2 "$work/restart-in.wav" synth 3 sine 1000 remix 0 1v0.25
 
+section "a restart keeps the sound and the shown slot"
 # The defaults, as a reference: no saved state in the settings file.
 kill -0 "$app_pid" 2>/dev/null && restart_quit
 sed -i '/name="filterState"/d' "$settings_file"
 start_program || fail "the program did not start on the default settings"
-restart_play "$out/restart-defaults.wav"
+restart_play restart-defaults.wav
 default_level=$(restart_level "$out/restart-defaults.wav")
 
 # On the panels: the cabinet "Wyndrel" on the power amp, the output gain
@@ -95,7 +93,7 @@ move_to 220 520; xdotool click 1; sleep 0.3
 move_to 485 25; for _ in $(seq 8); do xdotool click 5; sleep 0.05; done
 move_to 845 640; sleep 1.5
 shoot restart-changed.png
-restart_play "$out/restart-changed.wav"
+restart_play restart-changed.wav
 changed_level=$(restart_level "$out/restart-changed.wav")
 
 # "Options", "Save current state...": the record as the quit will store it.
@@ -109,9 +107,7 @@ awk -v d="$default_level" -v c="$changed_level" 'BEGIN { exit !(d - c > 3 || c -
 restart_quit
 grep -q 'name="filterState" val="[^"]' "$settings_file" || fail "no saved state in the settings file after quitting"
 
-# The cabinet buttons change only through clicks on them: they show the first
-# cabinet selected, whichever cabinet plays, so their list is left out.
-restart_check restored "after the quit" restart-changed.png "$changed_level" 845 640 80 380 290 270 && restart_quit
+restart_check restored "after the quit" restart-changed.png "$changed_level" 845 640 && restart_quit
 
 # Garbage where the saved state was: 118 random bytes in the wrapper's
 # encoding, which reach the processor and start on the defaults, playing, as
@@ -120,19 +116,56 @@ garbage=$(awk 'BEGIN { srand(7); a = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmno
                        s = "118."; for (i = 0; i < 158; ++i) s = s substr(a, 1 + int(rand() * 64), 1); print s }')
 sed -i "s/name=\"filterState\" val=\"[^\"]*\"/name=\"filterState\" val=\"$garbage\"/" "$settings_file"
 grep -q "val=\"$garbage\"" "$settings_file" || fail "the garbage did not replace the saved state"
+restart_check garbage "with a garbage saved state" window.png "$default_level" 430 600 || true
 
-# "Options", "Load a saved state..." while playing: the gains act at once, the
-# cabinet waits for the next preparation, which the next start performs.
-if restart_check garbage "with a garbage saved state" window.png "$default_level" 430 600; then
-    restart_options 2 "Load a saved state" "$out/saved.state"
-    restart_play "$out/restart-loaded.wav"
-    loaded_level=$(restart_level "$out/restart-loaded.wav")
-    saved_gain=$(od -An -tf4 -j8 -N4 "$out/saved.state" | tr -d ' ')
-    echo "1000 Hz on output 1 after loading the saved state: $loaded_level dBFS (output gain $saved_gain)"
-    awk -v d="$default_level" -v l="$loaded_level" -v g="$saved_gain" \
-        'BEGIN { e = d + 20 * log(g) / log(10); exit !(l - e < 0.3 && e - l < 0.3) }' \
-        || fail "the loaded output gain did not act at once on the playing cabinet"
+#--- "Options", "Load a saved state..." while playing ---------------------------------
+section "a state loaded while playing sounds and shows as a start with it"
+# The saved record with another cabinet (7, where 4 was saved), the power
+# amp's cut filter on, the overdrive's tone at its top (125) and the reverb on
+# in a large room (0.9): every module that prepares something takes part.
+loaded_state="$out/loaded.state"
+cp "$out/saved.state" "$loaded_state"
+put_bytes() { printf "$2" | dd of="$loaded_state" bs=1 seek="$1" conv=notrunc status=none; }
+put_bytes 82 '\x07\x00\x00\x00'
+put_bytes 86 '\x01'
+put_bytes 37 '\x00\x00\xfa\x42'
+put_bytes 96 '\x00'
+put_bytes 97 '\x66\x66\x66\x3f'
 
+# Steady pink noise on input 2, the same for every take.
+sox -R -n -r 48000 -b 24 -c 2 "$work/noise.wav" synth 4 pinknoise remix 0 1v0.25
+sox -R -n -r 48000 -b 24 -c 2 "$work/long-noise.wav" synth 12 pinknoise remix 0 1v0.25
+
+if kill -0 "$app_pid" 2>/dev/null; then
+    play_record "$work/noise.wav" before-loading.wav || true
+    play_record "$work/long-noise.wav" loading.wav 0.5 0.5 &
+    loading_pid=$!
+    sleep 3
+    restart_options 2 "Load a saved state" "$loaded_state"
+    wait "$loading_pid" || fail "the noise did not play through the loading"
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended on loading a state while playing"
+
+    # The large room's tail has died away from the meters by now.
+    move_to 845 640
+    sleep 8
+    shoot loaded.png
+    play_record "$work/noise.wav" loaded.wav || true
     restart_quit
-    restart_check reloaded "after loading a saved state" restart-changed.png "$changed_level" 845 640 80 380 290 270
+
+    # The quit saved the loaded state: a start with it is the reference.
+    start_program || fail "the program did not start with the loaded state"
+    move_to 845 640
+    sleep 2
+    shoot loaded-restarted.png
+    play_record "$work/noise.wav" loaded-restarted.wav || true
+
+    restart_same_picture loaded.png loaded-restarted.png \
+        || fail "after loading a state while playing the panels differ from a start with it"
+    for channel in 0 1; do
+        "$build/tests/TallowmereBandCheck" "$out/loaded.wav" "$out/loaded-restarted.wav" "$channel" 1.5 \
+            || fail "output $((channel + 1)) after loading a state while playing does not sound as a start with it"
+    done
+    if "$build/tests/TallowmereBandCheck" "$out/before-loading.wav" "$out/loaded.wav" 0 1.5 > "$out/before-and-loaded.txt"; then
+        fail "loading the state did not change the sound"
+    fi
 fi

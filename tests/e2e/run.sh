@@ -9,6 +9,8 @@
 # - hostile impulse-response files dropped on the power amp's panel leave
 #   cabinet 0 playing, and the program quits at once and saves its settings;
 # - values set on the panels survive a quit and a restart (restart.sh).
+# Each section reports on its own and keeps its own logs in
+# BUILD_DIR/test-output/e2e; the run ends with a summary line whatever happens.
 #   tests/e2e/run.sh BUILD_DIR
 set -euo pipefail
 
@@ -16,6 +18,7 @@ build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 app="$build/TallowmereGuitarAmp_artefacts/Release/Standalone/Tallowmere Guitar Amp"
 check="$build/tests/TallowmereToneCheck"
+play_record="$build/tests/TallowmerePlayRecord"
 out="$build/test-output/e2e"
 client="Tallowmere Guitar Amp"
 
@@ -27,6 +30,39 @@ export JACK_DEFAULT_SERVER="tallowmere-e2e-$$"
 export JACK_NO_AUDIO_RESERVATION=1
 export HOME="$out/home"
 
+failures=0
+fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+
+#--- sections and the summary ----------------------------------------------------------
+all_sections=7 passed=0 failed=0 section_name="" section_start_failures=0
+
+section()  # NAME: ends the running section and starts the next
+{
+    end_section
+    section_name=$1 section_start_failures=$failures
+    echo "== $1"
+}
+
+end_section()
+{
+    [ -n "$section_name" ] || return 0
+    if [ "$failures" -eq "$section_start_failures" ]; then
+        passed=$((passed + 1)); echo "-- $section_name: passed"
+    else
+        failed=$((failed + 1)); echo "-- $section_name: FAILED"
+    fi
+    section_name=""
+}
+
+summary()
+{
+    end_section
+    local not_run=$((all_sections - passed - failed))
+    echo "screenshots, recordings and logs: $out"
+    echo "end-to-end: $passed passed, $failed failed$([ "$not_run" -eq 0 ] || echo ", $not_run not run")"
+    [ "$failed" -eq 0 ] && [ "$not_run" -eq 0 ]
+}
+
 pids=()
 cleanup()
 {
@@ -36,10 +72,32 @@ cleanup()
     rm -rf "$work"
     rm -f /dev/shm/jack_sem.*"$JACK_DEFAULT_SERVER"* 2>/dev/null || true
 }
-trap cleanup EXIT
 
-failures=0
-fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+# An unexpected stop (a failed command, a signal) fails the running section
+# and still ends with the summary.
+summarised=0
+on_exit()
+{
+    local status=$?
+    if [ "$summarised" -eq 0 ]; then
+        [ -z "$section_name" ] || fail "section \"$section_name\" stopped (exit status $status)"
+        summary || true
+        status=1
+    fi
+    cleanup
+    exit "$status"
+}
+trap on_exit EXIT
+trap 'exit 130' INT TERM
+
+# play_record IN.wav OUT.wav [LEAD [TAIL]]: plays IN into the program's inputs and
+# records its outputs into $out/OUT.wav, with OUT.log beside it.
+play_record()
+{
+    timeout 120 "$play_record" "$client" "$1" "$out/$2" "${@:3}" > "$out/${2%.wav}.log" 2>&1 \
+        || { fail "playing and recording $2: $(tail -1 "$out/${2%.wav}.log")"; return 1; }
+}
+stumbled() { [ -s "$out/$1.xruns" ]; }  # OUT.wav: the server stumbled while recording it
 
 #--- servers and the program ---------------------------------------------------
 # Without real-time scheduling a 256-frame period (5 ms) misses its deadline
@@ -48,6 +106,7 @@ fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 period=1024
 sed -e "s/@PERIOD@/$period/" "$here/settings.xml" > "$HOME/.config/$client.settings"
 
+section "the program starts on JACK and Xvfb"
 jackd --no-realtime -d dummy -r 48000 -p "$period" -C 2 -P 2 > "$out/jackd.log" 2>&1 &
 pids+=($!)
 timeout 20 jack_wait -w > "$out/jack_wait.log" 2>&1
@@ -60,9 +119,11 @@ export DISPLAY=":$(cat "$work/display")"
 # Starts the program and waits for its window and JACK ports; sets app_pid,
 # window and where the editor lies on the screen. The editor (860 x 650)
 # fills the window below its title bar, inside an equal border.
+starts=0
 start_program()
 {
-    "$app" >> "$out/app.log" 2>&1 &
+    starts=$((starts + 1))
+    "$app" > "$out/app-$starts.log" 2>&1 &
     app_pid=$!
     pids=("$app_pid" "${pids[@]}")
 
@@ -83,14 +144,15 @@ start_program()
 }
 
 if ! start_program; then
-    echo "the program did not open its window and the JACK device"; cat "$out/app.log"
-    echo "end-to-end: 0 passed, 1 failed"; exit 1
+    fail "the program did not open its window and the JACK device"; cat "$out/app-$starts.log"
+    exit 1
 fi
 
 move_to() { xdotool mousemove $(( editor_x + $1 )) $(( editor_y + $2 )); }
 shoot() { import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/$1"; }
 
 #--- panels -----------------------------------------------------------------------
+section "every slot shows its panel"
 move_to 430 600
 sleep 0.5
 shoot window.png
@@ -110,42 +172,55 @@ xdotool click 1
 move_to 430 640
 
 #--- sound, with the mouse crossing the settings strip ------------------------------
+section "sound through the default chain"
 # Input 1 carries 450 Hz at -6 dBFS, input 2 carries 1000 Hz at -12 dBFS; both
 # lie on the 50 Hz grid of the level windows, so neither leaks into the other.
 sox -n -r 48000 -b 24 -c 2 "$work/in.wav" synth 5 sine 450 sine 1000 remix 1v0.5 2v0.25
 
-timeout 30 jack-record -p "$client:out_%d" -n 2 -t 7 "$out/out.wav" > "$out/record.log" 2>&1 &
-record_pid=$!
-sleep 0.5
-JACK_PLAY_CONNECT_TO="$client:in_%d" timeout 30 jack-play "$work/in.wav" > "$out/play.log" 2>&1 &
-play_pid=$!
-sleep 1
-
-# Over the strip's background, lists, knobs and meters, and away again.
-for _ in $(seq 4); do
-    for place in "30 10" "55 36" "135 25" "300 12" "405 36" "485 25" "650 30" "780 25" "430 400"; do
-        move_to $place
-        sleep 0.08
+sound_take()  # OUT.wav: plays while the mouse crosses the strip's background, lists, knobs and meters
+{
+    play_record "$work/in.wav" "$1" 0.5 1.5 &
+    local player=$!
+    sleep 1.5
+    for _ in $(seq 4); do
+        for place in "30 10" "55 36" "135 25" "300 12" "405 36" "485 25" "650 30" "780 25" "430 400"; do
+            move_to $place
+            sleep 0.08
+        done
     done
-done
-move_to 300 12
-sleep 0.4
-shoot strip-hovered.png
+    move_to 300 12
+    sleep 0.4
+    shoot strip-hovered.png
+    wait "$player" || { fail "playing and recording $1"; return 1; }
+}
 
-wait "$play_pid" || fail "jack-play did not finish"
-wait "$record_pid" || fail "jack-record did not finish"
+sound_judge()  # OUT.wav
+{
+    local channel status=0
+    for channel in 0 1; do
+        # The gate lets it through; the overdrive, preamp and cabinet shape it (the
+        # preamp saturates either way: the pedals move the 1 kHz level by 0.03 dB);
+        # its fundamental stays well audible and steady.
+        "$check" "$out/$1" "$channel" 1000 -30 0 steady || status=1
+        # Nothing at 450 Hz: neither the input-1 tone nor the broadband clicks that
+        # a glitch in the chain (a needless re-prepare, a dropout) would leave.
+        "$check" "$out/$1" "$channel" 450 -200 -70 || status=1
+    done
+    return $status
+}
 
-for channel in 0 1; do
-    # The gate lets it through; the overdrive, preamp and cabinet shape it (the
-    # preamp saturates either way: the pedals move the 1 kHz level by 0.03 dB);
-    # its fundamental stays well audible and steady.
-    "$check" "$out/out.wav" "$channel" 1000 -30 0 steady || fail "output $channel: the input-2 tone"
-    # Nothing at 450 Hz: neither the input-1 tone nor the broadband clicks that
-    # a glitch in the chain (a needless re-prepare, a dropout) would leave.
-    "$check" "$out/out.wav" "$channel" 450 -200 -70 || fail "output $channel: input 1 or clicks reached the output"
-done
+# A take spoilt by the server's own stumbles is taken once more.
+if sound_take out.wav && ! sound_judge out.wav; then
+    if ! stumbled out.wav; then
+        fail "the input-2 tone on both outputs, and nothing of input 1"
+    else
+        echo "the server stumbled while recording out.wav: once more"
+        sound_take out-again.wav && { sound_judge out-again.wav || fail "the input-2 tone on both outputs, and nothing of input 1"; }
+    fi
+fi
 
 #--- tuner: slot 1 names a played note and its pitch -------------------------------
+section "the tuner names a played note"
 # Low E, 82.41 Hz, with ten partials falling as 1/k on input 2 (input 1 silent).
 # The tuner reads 65,536 samples (1.4 s) per block; after 5 s of the tone its
 # read-out must show E and a frequency within 0.1 Hz of the tone's.
@@ -158,17 +233,18 @@ sox -r 48000 -c 10 -n -b 24 "$work/tuner.wav" synth 8 $tuner_tones remix 0 "$tun
 move_to $(( 20 + 1 * 102 + 51 )) 161
 xdotool click 1
 move_to 430 640
-JACK_PLAY_CONNECT_TO="$client:in_%d" timeout 30 jack-play "$work/tuner.wav" > "$out/tuner-play.log" 2>&1 &
+play_record "$work/tuner.wav" tuner.wav 0 0.5 &
 tuner_play_pid=$!
 sleep 5
 shoot tuner.png
-wait "$tuner_play_pid" || fail "jack-play did not finish the tuner's tone"
+wait "$tuner_play_pid" || true
 "$build/tests/TallowmereTunerReadOutCheck" "$out/tuner.png" "$border" $(( HEIGHT - 650 - border )) \
     "$tuner_hz" 0.1 E "$out" || fail "the tuner's read-out"
 
-kill -0 "$app_pid" 2>/dev/null || { fail "the program died"; cat "$out/app.log"; }
+kill -0 "$app_pid" 2>/dev/null || { fail "the program died"; cat "$out/app-$starts.log"; }
 
 #--- hostile impulse-response files dropped on the power amp's panel, then quitting ---
+section "hostile files dropped on the power amp, then a quick quit"
 # Real XDND drops onto the drop area: first a one-frame (flat) response, which
 # changes the sound and so shows that a drop reaches the program; then a WAV
 # whose 2000-channel frames no reader buffer holds, which must be refused so
@@ -188,14 +264,7 @@ wav_header() # CHANNELS BITS DATA_BYTES
 { wav_header 2000 16 40000; head -c 40000 /dev/urandom; } > "$drops/two-thousand-channels.wav"
 
 sox -n -r 48000 -b 24 -c 2 "$work/short.wav" synth 2 sine 450 sine 1000 remix 1v0.5 2v0.25
-record_tone()
-{
-    timeout 20 jack-record -p "$client:out_%d" -n 2 -t 3 "$out/$1" > "$out/record-$1.log" 2>&1 &
-    local recorder=$!
-    sleep 0.3
-    JACK_PLAY_CONNECT_TO="$client:in_%d" timeout 20 jack-play "$work/short.wav" > "$out/play-$1.log" 2>&1 || fail "jack-play for $1"
-    wait "$recorder" || fail "jack-record for $1"
-}
+record_tone() { play_record "$work/short.wav" "$1" 0.3 0.7 || true; }
 level() { "$check" "$out/$1" 0 "$2" -200 100 | sed -n 's/.*Hz: \([-0-9.e]*\) dBFS.*/\1/p' | head -1; }
 drop_file() { "$file_drop" "$window" $(( editor_x + 670 )) $(( editor_y + 480 )) "$drops/$1" >> "$out/drops.log" 2>&1 || fail "the drop of $1 did not finish"; }
 
@@ -238,15 +307,9 @@ kill -0 "$app_pid" 2>/dev/null && fail "the program did not quit"
 [ "$quit_ms" -le 1000 ] || fail "quitting took $quit_ms ms"
 grep -q filterState "$settings" || fail "the settings were not saved at the quit"
 
-#--- a restart keeps the sound and the shown slot ------------------------------------
+#--- a restart keeps the sound and the shown slot; a state loaded while playing -------
 source "$here/restart.sh"
-kill -0 "$app_pid" 2>/dev/null || { fail "the restarted program died"; cat "$out/app.log"; }
+kill -0 "$app_pid" 2>/dev/null || { fail "the restarted program died"; cat "$out/app-$starts.log"; }
 
-echo "screenshots: $out/*.png"
-
-if [ $failures -eq 0 ]; then
-    echo "end-to-end: 1 passed, 0 failed"
-else
-    echo "end-to-end: 0 passed, 1 failed"
-    exit 1
-fi
+summarised=1
+summary
