@@ -7,12 +7,17 @@
 // them (the recorder starts before the player and stops after it). The level
 // of each octave from 63 Hz to 8 kHz is the mean power of an averaged
 // spectrum over that stretch. Fails when a band of the two differs by more
-// than the tolerance, or when a recording holds no steady stretch.
+// than the tolerance, or when a recording holds no steady stretch. When the
+// bands differ and the JACK server stumbled while recording (the frames listed
+// in A.wav.xruns and B.wav.xruns, see PlayRecord.cpp), they are measured once
+// more without the spectra beside those frames.
 
 #include <iostream>
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_dsp/juce_dsp.h>
+
+#include "Stumbles.h"
 
 namespace
 {
@@ -24,7 +29,11 @@ struct Recording
 {
     std::vector<float> samples;
     double rate = 0.0;
+    Stumbles stumbles;
 };
+
+/** Fewer clean spectra than these (0.8 s of noise) measure too little. */
+constexpr int minimumSpectra = 8;
 
 std::optional<Recording> read (const char* path, int channel)
 {
@@ -39,7 +48,7 @@ std::optional<Recording> read (const char* path, int channel)
     reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
 
     const auto* samples = buffer.getReadPointer (channel);
-    return Recording { { samples, samples + buffer.getNumSamples() }, reader->sampleRate };
+    return Recording { { samples, samples + buffer.getNumSamples() }, reader->sampleRate, Stumbles::of (file, reader->sampleRate) };
 }
 
 /** First and last sample of the steady stretch, or nothing. */
@@ -73,8 +82,9 @@ std::optional<std::pair<int, int>> steadyStretch (const Recording& recording)
     return std::make_pair (start, end);
 }
 
-/** Level in dB of each octave band over the stretch: Hann-windowed spectra, half overlapping, averaged. */
-std::vector<double> octaveLevels (const Recording& recording, std::pair<int, int> stretch)
+/** Level in dB of each octave band over the stretch: Hann-windowed spectra,
+    half overlapping, averaged; empty when too few spectra lie clear of the server's stumbles. */
+std::vector<double> octaveLevels (const Recording& recording, std::pair<int, int> stretch, bool clearOfStumbles)
 {
     juce::dsp::FFT fft (fftOrder);
     juce::dsp::WindowingFunction<float> hann (fftSize, juce::dsp::WindowingFunction<float>::hann, false);
@@ -82,8 +92,12 @@ std::vector<double> octaveLevels (const Recording& recording, std::pair<int, int
     std::vector<float> frame (2 * fftSize);
     int frames = 0;
 
-    for (int start = stretch.first; start + fftSize <= stretch.second; start += fftSize / 2, ++frames)
+    for (int start = stretch.first; start + fftSize <= stretch.second; start += fftSize / 2)
     {
+        if (clearOfStumbles && recording.stumbles.near (start, start + fftSize))
+            continue;
+
+        ++frames;
         std::fill (frame.begin(), frame.end(), 0.0f);
         std::copy_n (recording.samples.begin() + start, fftSize, frame.begin());
         hann.multiplyWithWindowingTable (frame.data(), fftSize);
@@ -94,6 +108,8 @@ std::vector<double> octaveLevels (const Recording& recording, std::pair<int, int
     }
 
     std::vector<double> levels;
+    if (frames < minimumSpectra)
+        return levels;
 
     for (const auto centre : octaveCentres)
     {
@@ -121,11 +137,12 @@ int main (int argc, char** argv)
 
     const auto channel = std::atoi (argv[3]);
     const auto tolerance = std::atof (argv[4]);
-    std::vector<std::vector<double>> levels;
+    std::vector<Recording> recordings;
+    std::vector<std::pair<int, int>> stretches;
 
     for (const auto* path : { argv[1], argv[2] })
     {
-        const auto recording = read (path, channel);
+        auto recording = read (path, channel);
         const auto stretch = recording.has_value() ? steadyStretch (*recording) : std::nullopt;
 
         if (! stretch.has_value())
@@ -134,19 +151,49 @@ int main (int argc, char** argv)
             return 1;
         }
 
-        levels.push_back (octaveLevels (*recording, *stretch));
+        recordings.push_back (std::move (*recording));
+        stretches.push_back (*stretch);
     }
 
-    auto largest = 0.0;
-
-    for (size_t band = 0; band < std::size (octaveCentres); ++band)
+    const auto compare = [&] (bool clearOfStumbles) -> std::optional<double>
     {
-        const auto difference = levels[1][band] - levels[0][band];
-        largest = juce::jmax (largest, std::abs (difference));
-        std::cout << "octave " << octaveCentres[band] << " Hz: " << juce::String (levels[0][band], 1) << " dB, "
-                  << juce::String (levels[1][band], 1) << " dB, difference " << juce::String (difference, 2) << " dB\n";
+        std::vector<double> levels[2];
+        for (size_t k = 0; k < 2; ++k)
+            if ((levels[k] = octaveLevels (recordings[k], stretches[k], clearOfStumbles)).empty())
+                return std::nullopt;
+
+        auto largest = 0.0;
+        for (size_t band = 0; band < std::size (octaveCentres); ++band)
+        {
+            const auto difference = levels[1][band] - levels[0][band];
+            largest = juce::jmax (largest, std::abs (difference));
+            std::cout << "octave " << octaveCentres[band] << " Hz: " << juce::String (levels[0][band], 1) << " dB, "
+                      << juce::String (levels[1][band], 1) << " dB, difference " << juce::String (difference, 2) << " dB\n";
+        }
+        return largest;
+    };
+
+    auto largest = compare (false);
+    if (! largest.has_value())
+    {
+        std::cout << "too little steady noise to measure\n";
+        return 1;
     }
 
-    std::cout << "largest octave difference " << juce::String (largest, 2) << " dB (tolerance " << tolerance << " dB)\n";
-    return largest <= tolerance ? 0 : 1;
+    const auto stumbled = ! recordings[0].stumbles.frames.empty() || ! recordings[1].stumbles.frames.empty();
+
+    if (*largest > tolerance && stumbled)
+    {
+        std::cout << "the server stumbled while recording: once more without the spectra beside its xruns\n";
+        largest = compare (true);
+        if (! largest.has_value())
+        {
+            std::cout << "too few spectra clear of the server's xruns\n";
+            return 1;
+        }
+    }
+
+    const auto result = *largest;
+    std::cout << "largest octave difference " << juce::String (result, 2) << " dB (tolerance " << tolerance << " dB)\n";
+    return result <= tolerance ? 0 : 1;
 }

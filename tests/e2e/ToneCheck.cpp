@@ -6,14 +6,16 @@
 // recording (the recorder starts before the player and stops after it). With
 // "steady", every 20 ms window between the first and the last window that
 // carries the tone must stay within 3 dB of the loudest stretch: a gap or a
-// glitch in the stream fails the check. Windows within a quarter of a second
-// of a frame listed in FILE.xruns (where the JACK server stumbled, see
-// PlayRecord.cpp) are left out of that judgement: they tell of the machine's
-// load, not of the program.
+// glitch in the stream fails the check. A dip within a quarter of a second of
+// a frame listed in FILE.xruns (where the JACK server stumbled, see
+// PlayRecord.cpp) tells of the machine's load, not of the program: it is
+// excused, unless such dips fill a quarter of the tone.
 
 #include <iostream>
 
 #include <juce_audio_formats/juce_audio_formats.h>
+
+#include "Stumbles.h"
 
 namespace
 {
@@ -42,23 +44,6 @@ std::vector<double> windowLevels (const float* samples, int numSamples, double f
     return levels;
 }
 
-// For each window, whether it lies near a frame where the server stumbled.
-std::vector<bool> windowsNearStumbles (const juce::File& recording, size_t numWindows, int window, double rate)
-{
-    std::vector<bool> near (numWindows, false);
-    const auto margin = juce::roundToInt (0.25 * rate);
-
-    for (const auto& line : juce::StringArray::fromLines (juce::File (recording.getFullPathName() + ".xruns").loadFileAsString()))
-    {
-        if (line.trim().isEmpty())
-            continue;
-        const auto frame = line.getIntValue();
-        for (auto w = (size_t) juce::jmax (0, (frame - margin) / window); w < numWindows && (int) w * window <= frame + margin; ++w)
-            near[w] = true;
-    }
-
-    return near;
-}
 } // namespace
 
 int main (int argc, char** argv)
@@ -112,28 +97,27 @@ int main (int argc, char** argv)
         const auto first = std::find_if (levels.begin(), levels.end(), present);
         const auto last = std::find_if (levels.rbegin(), levels.rend(), present).base();
         // The windows at both ends hold the tone's start and end only partly.
-        const auto stumbled = windowsNearStumbles (file, levels.size(), window, reader->sampleRate);
+        const auto stumbles = Stumbles::of (file, reader->sampleRate);
         auto quietest = level;
-        int skipped = 0;
+        int excused = 0;
         for (auto w = first + 1; w < last - 1; ++w)
         {
-            const auto index = (size_t) (w - levels.begin());
-            if (stumbled[index])
+            if (*w > level - 3.0)
             {
-                ++skipped;
+                quietest = juce::jmin (quietest, *w);
                 continue;
             }
-            quietest = juce::jmin (quietest, *w);
-            if (*w <= level - 3.0)
-                std::cout << "\n  dip at " << index * 20 << " ms: " << *w << " dBFS";
+
+            const auto start = (int) (w - levels.begin()) * window;
+            const auto byServer = stumbles.near (start, start + window);
+            excused += byServer ? 1 : 0;
+            quietest = byServer ? quietest : juce::jmin (quietest, *w);
+            std::cout << "\n  dip at " << start * 1000 / juce::roundToInt (reader->sampleRate) << " ms: " << *w << " dBFS"
+                      << (byServer ? " (beside the server's xrun)" : "");
         }
 
         std::cout << "\n  quietest window while playing " << quietest << " dBFS over " << (last - first) * 20 << " ms";
-        if (skipped > 0)
-            std::cout << " (" << skipped << " windows beside the server's xruns left out)";
-        // A recording that is mostly stumbles proves nothing either way.
-        const auto judged = (last - first) - 2 - skipped;
-        ok = ok && quietest > level - 3.0 && judged >= skipped;
+        ok = ok && quietest > level - 3.0 && excused * 4 < (last - first);
     }
 
     std::cout << " (expected " << minDb << " to " << maxDb << ")" << (ok ? " ok" : " FAILED") << "\n";

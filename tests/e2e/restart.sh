@@ -145,21 +145,23 @@ if kill -0 "$app_pid" 2>/dev/null; then
     wait "$loading_pid" || fail "the noise did not play through the loading"
     kill -0 "$app_pid" 2>/dev/null || fail "the program ended on loading a state while playing"
 
-    # The large room's tail has died away from the meters by now.
+    # Pictures follow the same noise at the same distance: the large room's
+    # tail still rings faintly on the output meters then.
     move_to 845 640
-    sleep 8
-    shoot loaded.png
     play_record "$work/noise.wav" loaded.wav || true
+    sleep 4
+    shoot loaded.png
     restart_quit
 
     # The quit saved the loaded state: a start with it is the reference.
     start_program || fail "the program did not start with the loaded state"
     move_to 845 640
-    sleep 2
-    shoot loaded-restarted.png
     play_record "$work/noise.wav" loaded-restarted.wav || true
+    sleep 4
+    shoot loaded-restarted.png
 
-    restart_same_picture loaded.png loaded-restarted.png \
+    # The output meters show what the faint tail happens to be at that moment.
+    restart_same_picture loaded.png loaded-restarted.png 610 0 90 50 \
         || fail "after loading a state while playing the panels differ from a start with it"
     for channel in 0 1; do
         "$build/tests/TallowmereBandCheck" "$out/loaded.wav" "$out/loaded-restarted.wav" "$channel" 1.5 \
@@ -168,4 +170,5 @@ if kill -0 "$app_pid" 2>/dev/null; then
     if "$build/tests/TallowmereBandCheck" "$out/before-loading.wav" "$out/loaded.wav" 0 1.5 > "$out/before-and-loaded.txt"; then
         fail "loading the state did not change the sound"
     fi
+    restart_quit
 fi

@@ -66,9 +66,13 @@ summary()
 pids=()
 cleanup()
 {
-    # Never -9 for jackd: a killed server leaves its shared memory behind.
-    for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do timeout 10 tail --pid="$pid" -f /dev/null 2>/dev/null || kill -KILL "$pid" 2>/dev/null || true; done
+    # One at a time, the program before its servers: a server stopping while
+    # its client goes keeps trying to reach it. Never -9 for jackd unless it
+    # hangs: a killed server leaves its shared memory behind.
+    for pid in "${pids[@]}"; do
+        kill -TERM "$pid" 2>/dev/null || continue
+        timeout 10 tail --pid="$pid" -f /dev/null 2>/dev/null || kill -KILL "$pid" 2>/dev/null || true
+    done
     rm -rf "$work"
     rm -f /dev/shm/jack_sem.*"$JACK_DEFAULT_SERVER"* 2>/dev/null || true
 }
@@ -102,12 +106,15 @@ stumbled() { [ -s "$out/$1.xruns" ]; }  # OUT.wav: the server stumbled while rec
 #--- servers and the program ---------------------------------------------------
 # Without real-time scheduling a 256-frame period (5 ms) misses its deadline
 # whenever the machine is busy (the server's own timer is late then too);
-# 1024 frames keep the test about the program, not the scheduler.
+# 1024 frames keep the test about the program, not the scheduler. In
+# synchronous mode the server waits for every client's cycle before the next
+# (up to the timeout), so a late thread delays the stream instead of leaving a
+# stale buffer in it: the recordings hold the program's sound, whatever the load.
 period=1024
 sed -e "s/@PERIOD@/$period/" "$here/settings.xml" > "$HOME/.config/$client.settings"
 
 section "the program starts on JACK and Xvfb"
-jackd --no-realtime -d dummy -r 48000 -p "$period" -C 2 -P 2 > "$out/jackd.log" 2>&1 &
+jackd --sync --no-realtime --timeout 5000 -d dummy -r 48000 -p "$period" -C 2 -P 2 > "$out/jackd.log" 2>&1 &
 pids+=($!)
 timeout 20 jack_wait -w > "$out/jack_wait.log" 2>&1
 
@@ -309,7 +316,6 @@ grep -q filterState "$settings" || fail "the settings were not saved at the quit
 
 #--- a restart keeps the sound and the shown slot; a state loaded while playing -------
 source "$here/restart.sh"
-kill -0 "$app_pid" 2>/dev/null || { fail "the restarted program died"; cat "$out/app-$starts.log"; }
 
 summarised=1
 summary
