@@ -150,6 +150,36 @@ TEST_F (ProcessorFixture, PreparingBoundsChannelChoicesByTheBuses)
     EXPECT_EQ (processor.numOutputChannels.load(), 2);
 }
 
+TEST_F (ProcessorFixture, AChoiceBoundByAMomentarilyNarrowerDeviceComesBackWithItsChannels)
+{
+    // JACK reports a new connection a cycle late: a device may start with
+    // one active channel and restart with two a moment later.
+    const auto restartWith = [this] (const juce::AudioChannelSet& set)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (set);
+        layout.outputBuses.add (set);
+        ASSERT_TRUE (processor.setBusesLayout (layout));
+        processor.prepareToPlay (48000.0, 64);
+    };
+
+    prepare (1, 0);
+    restartWith (juce::AudioChannelSet::mono());
+    EXPECT_EQ (processor.inputChannel.load(), 0);
+    EXPECT_EQ (processor.outputChannel.load(), 0);
+
+    restartWith (juce::AudioChannelSet::stereo());
+    EXPECT_EQ (processor.inputChannel.load(), 1);
+    EXPECT_EQ (processor.outputChannel.load(), 0);
+
+    // A choice made while the device was narrower is the guitarist's new choice.
+    restartWith (juce::AudioChannelSet::mono());
+    processor.outputChannel = -1;
+    restartWith (juce::AudioChannelSet::stereo());
+    EXPECT_EQ (processor.inputChannel.load(), 1);
+    EXPECT_EQ (processor.outputChannel.load(), -1);
+}
+
 TEST_F (ProcessorFixture, LevelValuesAreTheFirstSamplesBeforeAndAfterTheChain)
 {
     prepare (1, 1);

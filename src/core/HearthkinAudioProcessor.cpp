@@ -100,31 +100,40 @@ HearthkinAudioProcessor::ChannelPlan HearthkinAudioProcessor::bindChannelChoice(
         return bus != nullptr ? bus->getNumberOfChannels() : 0;
     };
 
-    // Bounds the stored choice; a choice the strip made meanwhile is kept.
-    const auto bound = [] (RelaxedAtomic<int>& index, int limit)
-    {
-        auto current = index.load();
-        const auto bounded = juce::jmin (juce::jmax (current, -1), limit);
-
-        if (bounded != current)
-            index.compareExchange (current, bounded);
-
-        return bounded;
-    };
-
-    const auto unbounded = std::numeric_limits<int>::max();
-    auto input = bound (inputChannel, unbounded);
-    auto output = bound (outputChannel, unbounded);
+    auto input = inputChoice.chosen (inputChannel);
+    auto output = outputChoice.chosen (outputChannel);
 
     if (input != -1)
     {
-        input = bound (inputChannel, busChannels (true) - 1);
-        output = bound (outputChannel, busChannels (false) - 1);
+        input = juce::jmin (input, busChannels (true) - 1);
+        output = juce::jmin (output, busChannels (false) - 1);
     }
+
+    inputChoice.bind (inputChannel, input);
+    outputChoice.bind (outputChannel, output);
 
     const auto channels = input == -1 ? busChannels (false) : 1;
     const auto narrow = [] (int value) { return (juce::int16) juce::jlimit (-1, 32767, value); };
     return { narrow (input), narrow (output), narrow (channels), 0 };
+}
+
+int HearthkinAudioProcessor::ChannelChoice::chosen (const RelaxedAtomic<int>& live) noexcept
+{
+    // A value the strip or a restored state wrote since the last bounding is a new choice.
+    if (const auto current = live.load(); current != lastBound.load())
+        choice = current;
+
+    return juce::jmax (choice.load(), -1);
+}
+
+void HearthkinAudioProcessor::ChannelChoice::bind (RelaxedAtomic<int>& live, int bounded) noexcept
+{
+    // A choice the strip made meanwhile is kept, and taken up at the next bounding.
+    auto current = live.load();
+    if (current != bounded)
+        live.compareExchange (current, bounded);
+
+    lastBound = bounded;
 }
 
 void HearthkinAudioProcessor::prepareToPlay (double rate, int samplesPerBlock)

@@ -98,6 +98,19 @@ private:
     /** Puts a module into a slot (the old one is deleted) and lets it process. */
     void setSlotModule (int slot, AudioModule* module);
 
+    /** The guitarist's channel choice behind a live index that preparing
+        bounds by the buses. A device that offers fewer channels for a moment
+        (JACK reports a new connection a cycle late) bounds the live index only
+        while it lasts: the choice comes back with the channels. */
+    struct ChannelChoice
+    {
+        RelaxedAtomic<int> choice, lastBound;
+
+        /** The choice, at least -1, taking up a new value of the live index. */
+        int chosen (const RelaxedAtomic<int>& live) noexcept;
+        void bind (RelaxedAtomic<int>& live, int bounded) noexcept;
+    };
+
     ChannelPlan bindChannelChoice();
     void applyRestoredState();
     void reprepareModulesThatFailed();
@@ -107,6 +120,8 @@ private:
     static void readLevels (const juce::AudioBuffer<float>& buffer, RelaxedAtomic<float>& level0, RelaxedAtomic<float>& level1);
 
     std::atomic<ChannelPlan> preparedPlan { ChannelPlan { 1, -1, 1, 0 } };
+    ChannelChoice inputChoice { { 1 }, { 1 } };
+    ChannelChoice outputChoice { { -1 }, { -1 } };
     static_assert (std::atomic<ChannelPlan>::is_always_lock_free, "the audio thread must never wait on a lock");
 
     /** Audio thread: slots whose module put out a NaN or infinite sample;
