@@ -153,6 +153,35 @@ TEST_F (SettingsStripTest, ListsOfferNothingAndWriteNothingBeforeTheFirstPrepara
     EXPECT_EQ (processor.outputChannel, -1);
 }
 
+TEST_F (SettingsStripTest, ADeviceNarrowerForAMomentLeavesTheChoiceAndTheListsFollowIt)
+{
+    // JACK counts a new connection a cycle late: a device may restart with one
+    // channel and, a moment later, with two again.
+    const auto restartWith = [this] (const juce::AudioChannelSet& set)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (set);
+        layout.outputBuses.add (set);
+        ASSERT_TRUE (processor.setBusesLayout (layout));
+        processor.prepareToPlay (48000.0, 256);
+    };
+
+    auto& strip = openOnStereoDevice();
+    restartWith (juce::AudioChannelSet::mono());
+    TestSupport::runMessageLoopFor (250);
+    EXPECT_EQ (itemsOf (strip.inputList), juce::StringArray ("All channels", "Input 0"));
+    EXPECT_EQ (strip.inputList.getText(), "Input 0");
+
+    // The lists' notices of that fill arrive after the device came back: they undo nothing.
+    strip.mouseEnter (mouseEventOn (strip));
+    restartWith (juce::AudioChannelSet::stereo());
+    TestSupport::runMessageLoopFor (250);
+    EXPECT_EQ (processor.inputChannel, 1);
+    EXPECT_EQ (processor.outputChannel, -1);
+    EXPECT_EQ (strip.inputList.getText(), "Input 1");
+    EXPECT_EQ (strip.outputList.getText(), "Mono->Stereo");
+}
+
 TEST_F (SettingsStripTest, GainKnobsSetTheGainsAndTheirPercentLabels)
 {
     auto& strip = openOnStereoDevice();

@@ -87,9 +87,9 @@ TotalSettingsControl::TotalSettingsControl (const RelaxedAtomic<float>* levelIn0
     setAlpha (idleAlpha);
 
     // A new editor may come before the device starts (the window's "Reset to
-    // default state" makes one): the lists wait for the channel counts.
-    if (! channelCountsKnown())
-        startTimer (100);
+    // default state" makes one), and a device may restart with fewer or more
+    // channels (JACK counts a connection a cycle late): the lists follow.
+    startTimer (100);
 }
 
 TotalSettingsControl::~TotalSettingsControl()
@@ -191,10 +191,9 @@ void TotalSettingsControl::showRestoredValues()
 
 void TotalSettingsControl::timerCallback()
 {
-    if (! channelCountsKnown())
+    if (currentChannelSetup() == shownSetup)
         return;
 
-    stopTimer();
     fillInputList();
     fillOutputList();
 }
@@ -217,12 +216,14 @@ void TotalSettingsControl::fillInputList()
     for (int i = 0; i < numInputChannels->load(); ++i)
         inputList.addItem ("Input " + juce::String (i), idForChannel (i));
 
-    inputList.setSelectedId (idForChannel (inputChannel->load()), juce::sendNotificationAsync);
+    shownInputId = idForChannel (inputChannel->load());
+    inputList.setSelectedId (shownInputId, juce::sendNotificationAsync);
 }
 
 void TotalSettingsControl::fillOutputList()
 {
     outputList.clear (juce::sendNotificationAsync);
+    shownSetup = currentChannelSetup();
 
     if (! channelCountsKnown())
         return;
@@ -241,22 +242,29 @@ void TotalSettingsControl::fillOutputList()
             outputList.addItem ("Output " + juce::String (i), idForChannel (i));
     }
 
-    outputList.setSelectedId (idForChannel (outputChannel->load()), juce::sendNotificationAsync);
+    shownOutputId = idForChannel (outputChannel->load());
+    shownSetup = currentChannelSetup();
+    outputList.setSelectedId (shownOutputId, juce::sendNotificationAsync);
 }
 
 void TotalSettingsControl::comboBoxChanged (juce::ComboBox* box)
 {
-    // An empty selection (right after a refill, or an index without an item) writes nothing.
-    const auto choice = channelForId (box->getSelectedId());
+    // An empty selection (right after a refill, or an index without an item)
+    // writes nothing, nor does the echo of the item a fill selected: the
+    // processor's choice may have moved on since.
+    const auto id = box->getSelectedId();
+    const auto choice = channelForId (id);
 
-    if (box == &inputList && choice >= -1)
+    if (box == &inputList && choice >= -1 && id != shownInputId)
     {
+        shownInputId = id;
         *inputChannel = choice;
         fillOutputList();
         requestPrepareIfChanged();
     }
-    else if (box == &outputList && choice >= -1)
+    else if (box == &outputList && choice >= -1 && id != shownOutputId)
     {
+        shownOutputId = id;
         *outputChannel = choice;
         requestPrepareIfChanged();
     }

@@ -92,7 +92,9 @@ private:
     /** Before the processor's first preparation the counts are 0: nothing can be offered then. */
     bool channelCountsKnown() const noexcept;
 
-    /** Fills the lists once the processor's first preparation made the channel counts known. */
+    /** Refills the lists when the processor's channel choice or counts moved
+        away from what they show: the first preparation makes the counts known,
+        and a device may restart with other channels at any moment. */
     void timerCallback() override;
 
     void fadeTo (float alpha);
@@ -106,6 +108,11 @@ private:
     RelaxedAtomic<int>* outputChannel;
     RelaxedAtomic<bool>* settingsChanged;
     ChannelSetup requestedSetup;
+
+    /** What the lists were last filled for, and the items they showed chosen
+        then or since: a list's echo of its own selection writes nothing. */
+    ChannelSetup shownSetup {};
+    int shownInputId = 0, shownOutputId = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TotalSettingsControl)
 };
