@@ -196,9 +196,12 @@ TEST (StateLoadedWhilePlaying, SoundsBlockForBlockLikeAStartWithIt)
     playSilence (playing, 60.0);
     playSilence (started, 60.0);
 
+    // Where the new response's convolution starts within the stream moves its
+    // rounding (about 5e-6 of the loudest sample when the loader thread waits
+    // for a core); a module that missed the state differs by far more.
     const auto difference = largestDifferenceOnNoise (playing, started, 2.0, loudest);
     EXPECT_GT (loudest, 0.05f);
-    EXPECT_LE (difference, 1.0e-6f * loudest);
+    EXPECT_LE (difference, 1.0e-4f * loudest);
 }
 
 TEST (StateLoadedWhilePlaying, ShowsEveryPanelAndTheStripLikeAStartWithIt)

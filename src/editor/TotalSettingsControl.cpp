@@ -266,6 +266,7 @@ void TotalSettingsControl::comboBoxChanged (juce::ComboBox* box)
     {
         shownOutputId = id;
         *outputChannel = choice;
+        shownSetup = currentChannelSetup();
         requestPrepareIfChanged();
     }
 
