@@ -8,7 +8,10 @@
 # - the tuner in slot 1 names the note of a played tone and its pitch;
 # - hostile impulse-response files dropped on the power amp's panel leave
 #   cabinet 0 playing, and the program quits at once and saves its settings;
-# - values set on the panels survive a quit and a restart (restart.sh).
+# - values set on the panels survive a quit and a restart, and a state loaded
+#   from "Options" while playing sounds and shows as a start with it (restart.sh).
+# The test's own JACK client (PlayRecord.cpp) plays the inputs and records the
+# outputs in one process callback, so a busy machine cannot drop a recording.
 # Each section reports on its own and keeps its own logs in
 # BUILD_DIR/test-output/e2e; the run ends with a summary line whatever happens.
 #   tests/e2e/run.sh BUILD_DIR
