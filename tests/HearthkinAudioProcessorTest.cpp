@@ -156,11 +156,7 @@ TEST_F (ProcessorFixture, AChoiceBoundByAMomentarilyNarrowerDeviceComesBackWithI
     // one active channel and restart with two a moment later.
     const auto restartWith = [this] (const juce::AudioChannelSet& set)
     {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (set);
-        layout.outputBuses.add (set);
-        ASSERT_TRUE (processor.setBusesLayout (layout));
-        processor.prepareToPlay (48000.0, 64);
+        ASSERT_TRUE (TestSupport::restartWithBuses (processor, set, 48000.0, 64));
     };
 
     prepare (1, 0);

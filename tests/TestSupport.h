@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -72,6 +73,21 @@ inline bool allFinite (const juce::AudioBuffer<float>& buffer)
             if (! std::isfinite (buffer.getSample (channel, i)))
                 return false;
 
+    return true;
+}
+
+/** Prepares a processor as a device does that restarts with matching input
+    and output buses of the given set; false when the processor refuses them. */
+inline bool restartWithBuses (juce::AudioProcessor& processor, const juce::AudioChannelSet& set, double rate, int blockSize)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (set);
+    layout.outputBuses.add (set);
+
+    if (! processor.setBusesLayout (layout))
+        return false;
+
+    processor.prepareToPlay (rate, blockSize);
     return true;
 }
 

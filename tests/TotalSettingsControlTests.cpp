@@ -159,11 +159,7 @@ TEST_F (SettingsStripTest, ADeviceNarrowerForAMomentLeavesTheChoiceAndTheListsFo
     // channel and, a moment later, with two again.
     const auto restartWith = [this] (const juce::AudioChannelSet& set)
     {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (set);
-        layout.outputBuses.add (set);
-        ASSERT_TRUE (processor.setBusesLayout (layout));
-        processor.prepareToPlay (48000.0, 256);
+        ASSERT_TRUE (TestSupport::restartWithBuses (processor, set, 48000.0, 256));
     };
 
     auto& strip = openOnStereoDevice();
