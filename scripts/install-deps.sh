@@ -10,7 +10,7 @@ packages=(
     libflac-dev libvorbis-dev libogg-dev
     libfftw3-dev  # JUCE opens FFTW by the name "libfftw3f.so", which only the -dev package installs
     libgtest-dev libbenchmark-dev
-    jackd2 jack-tools xvfb x11-apps x11-utils xdotool imagemagick sox
+    jackd2 xvfb x11-apps x11-utils xdotool imagemagick sox
     sonic-pi-samples
 )
 
