@@ -325,8 +325,8 @@ waited_ms=$(( ($(tail -1 "$work/run-queue") - waited_before) / 1000000 ))
 echo "the program quit $quit_ms ms after the click on its close button ($waited_ms ms of them waiting for a core)"
 kill -0 "$app_pid" 2>/dev/null && fail "the program did not quit"
 # A quit held up by a file read takes many seconds; an unhindered one takes a
-# tenth of a second, and up to a little over one while every core is busy
-# (the JACK server's own part in closing the client, it seems).
+# tenth of a second, and about one in six a second more, idle or busy: closing
+# the JACK client now and then waits a second (never seen without a JACK server).
 [ $((quit_ms - waited_ms)) -le 2000 ] || fail "quitting took $quit_ms ms, $waited_ms ms of them waiting for a core"
 grep -q filterState "$settings" || fail "the settings were not saved at the quit"
 
