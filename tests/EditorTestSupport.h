@@ -4,6 +4,8 @@
 
 #include "TestSupport.h"
 #include "core/AudioModule.h"
+#include "core/HearthkinAudioProcessor.h"
+#include "editor/HearthkinAudioProcessorEditor.h"
 
 /** Helpers for tests that drive components without a display. */
 namespace EditorTestSupport
@@ -107,4 +109,21 @@ inline bool showsPicture (const juce::Image& render, const char* png, int pngSiz
 
     return true;
 }
+
+/** The processor's editor as a window holds it: the processor knows it as its active editor. */
+struct OpenEditor
+{
+    explicit OpenEditor (HearthkinAudioProcessor& p)
+        : processor (p), editor (dynamic_cast<HearthkinAudioProcessorEditor*> (p.createEditorIfNeeded()))
+    {
+    }
+
+    ~OpenEditor() { processor.editorBeingDeleted (editor.get()); }
+
+    HearthkinAudioProcessorEditor* operator->() const { return editor.get(); }
+    HearthkinAudioProcessorEditor& operator*() const { return *editor; }
+
+    HearthkinAudioProcessor& processor;
+    std::unique_ptr<HearthkinAudioProcessorEditor> editor;
+};
 } // namespace EditorTestSupport

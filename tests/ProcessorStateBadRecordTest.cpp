@@ -341,19 +341,10 @@ TEST (ProcessorStateBadRecords, CutsBeyondTheirKnobsPlayAndShowTheKnobsEnds)
         auto processor = std::make_unique<HearthkinAudioProcessor>();
         restore (*processor, record);
         processor->prepareToPlay (48000.0, 480);
-        auto& amp = powerAmpOf (*processor);
+        settleCabinet (*processor, 480, 48000.0);
 
         juce::AudioBuffer<float> output (2, 48000);
         juce::MidiBuffer midi;
-        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
-
-        while (amp.convolution.getCurrentIRSize() == 0 && juce::Time::getMillisecondCounter() < deadline)
-        {
-            juce::AudioBuffer<float> silence (2, 480);
-            silence.clear();
-            processor->processBlock (silence, midi);
-            juce::Thread::sleep (1);
-        }
 
         for (int start = 0; start < output.getNumSamples(); start += 480)
         {

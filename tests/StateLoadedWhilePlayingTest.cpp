@@ -6,6 +6,7 @@
 #include "editor/HoverButton.h"
 
 using namespace StateTest;
+using EditorTestSupport::OpenEditor;
 
 // A state loaded while the program plays ("Load a saved state...", or a host
 // restoring a session) must sound and look as a start with that state does:
@@ -49,31 +50,6 @@ void process (HearthkinAudioProcessor& processor, juce::AudioBuffer<float>& bloc
 {
     juce::MidiBuffer midi;
     processor.processBlock (block, midi);
-}
-
-/** Plays silence until the cabinet's response has the given size (0: any)
-    and its cross-fade is over; returns the size. */
-int settleCabinet (HearthkinAudioProcessor& processor, int size = 0)
-{
-    auto& amp = powerAmpOf (processor);
-    juce::AudioBuffer<float> silence (2, blockSize);
-    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
-
-    while ((size == 0 ? amp.convolution.getCurrentIRSize() == 0 : amp.convolution.getCurrentIRSize() != size)
-           && juce::Time::getMillisecondCounter() < deadline)
-    {
-        silence.clear();
-        process (processor, silence);
-        juce::Thread::sleep (1);
-    }
-
-    for (int i = 0; i < (int) (0.2 * rate) / blockSize; ++i)
-    {
-        silence.clear();
-        process (processor, silence);
-    }
-
-    return amp.convolution.getCurrentIRSize();
 }
 
 /** Plays seconds of silence, long enough for every tail to die away. */
@@ -133,23 +109,6 @@ float largestDifferenceOnNoise (HearthkinAudioProcessor& a, HearthkinAudioProces
     return largest;
 }
 
-/** The processor's editor as a window holds it: the processor knows it as its active editor. */
-struct OpenEditor
-{
-    explicit OpenEditor (HearthkinAudioProcessor& p)
-        : processor (p), editor (dynamic_cast<HearthkinAudioProcessorEditor*> (p.createEditorIfNeeded()))
-    {
-    }
-
-    ~OpenEditor() { processor.editorBeingDeleted (editor.get()); }
-
-    HearthkinAudioProcessorEditor* operator->() const { return editor.get(); }
-    HearthkinAudioProcessorEditor& operator*() const { return *editor; }
-
-    HearthkinAudioProcessor& processor;
-    std::unique_ptr<HearthkinAudioProcessorEditor> editor;
-};
-
 juce::Image renderAfterNotifications (HearthkinAudioProcessorEditor& editor)
 {
     // The knobs announce their values asynchronously; their listeners write them back.
@@ -178,12 +137,12 @@ TEST (StateLoadedWhilePlaying, SoundsBlockForBlockLikeAStartWithIt)
     restore (started, state);
     started.setRateAndBufferSizeDetails (rate, blockSize);
     started.prepareToPlay (rate, blockSize);
-    const auto loadedSize = settleCabinet (started);
+    const auto loadedSize = settleCabinet (started, blockSize, rate);
 
     HearthkinAudioProcessor playing;
     playing.setRateAndBufferSizeDetails (rate, blockSize);
     playing.prepareToPlay (rate, blockSize);
-    ASSERT_NE (settleCabinet (playing), loadedSize);
+    ASSERT_NE (settleCabinet (playing, blockSize, rate), loadedSize);
 
     // Playing the defaults, then the state arrives between two blocks.
     float loudest = 0.0f;
@@ -192,7 +151,7 @@ TEST (StateLoadedWhilePlaying, SoundsBlockForBlockLikeAStartWithIt)
 
     // Once the new cabinet has faded in and every tail (the reverb's at room
     // 0.9 lasts longest) has died away in both, the two play alike.
-    EXPECT_EQ (settleCabinet (playing, loadedSize), loadedSize);
+    EXPECT_EQ (settleCabinet (playing, blockSize, rate, loadedSize), loadedSize);
     playSilence (playing, 60.0);
     playSilence (started, 60.0);
 

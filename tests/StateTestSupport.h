@@ -127,6 +127,35 @@ inline SimpleReverb& reverbOf (HearthkinAudioProcessor& p)          { return mod
 inline Delay& delayOf (HearthkinAudioProcessor& p)                  { return moduleIn<Delay> (p, 6); }
 
 /** Bytes that differ between two records of equal size, padding aside. */
+/** Plays silence through the processor until its cabinet plays a response
+    of the given size (0: any; it loads in the background) and the cross-fade
+    to it is over; returns the size that plays. */
+inline int settleCabinet (HearthkinAudioProcessor& processor, int blockSize, double rate, int size = 0)
+{
+    auto& amp = powerAmpOf (processor);
+    const auto waiting = [&] { const auto now = amp.convolution.getCurrentIRSize(); return size == 0 ? now == 0 : now != size; };
+    juce::AudioBuffer<float> silence (2, blockSize);
+    juce::MidiBuffer midi;
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+    const auto playSilence = [&]
+    {
+        silence.clear();
+        processor.processBlock (silence, midi);
+    };
+
+    while (waiting() && juce::Time::getMillisecondCounter() < deadline)
+    {
+        playSilence();
+        juce::Thread::sleep (1);
+    }
+
+    for (int i = 0; i < (int) (0.2 * rate) / blockSize; ++i)
+        playSilence();
+
+    return amp.convolution.getCurrentIRSize();
+}
+
 inline std::vector<int> differingBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
 {
     std::vector<int> offsets;

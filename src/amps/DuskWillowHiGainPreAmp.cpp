@@ -266,8 +266,7 @@ void DuskWillowHiGainPreAmp::addControls (juce::Component& editor)
 {
     // A knob shows a restored non-finite field as its default; its notification then writes that back.
     for (const auto& knob : knobs())
-        PanelControls::showKnob (*knob.slider,
-                                 { knob.range.minimum, knob.range.maximum, finiteOr (*knob.field, knob.range.defaultValue), knob.bounds },
+        PanelControls::showKnob (*knob.slider, knob.range, finiteOr (*knob.field, knob.range.defaultValue), knob.bounds,
                                  lookAndFeel, this, editor);
 
     PanelControls::showSwitch (powerSwitch, ! bypassed, { 727, 565, 38, 80 }, this, editor);

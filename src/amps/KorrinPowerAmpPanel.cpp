@@ -118,9 +118,9 @@ void KorrinPowerAmp::addControls (juce::Component& editor)
     editor.addAndMakeVisible (lowCutLabel, PanelControls::zOrder);
     editor.addAndMakeVisible (highCutLabel, PanelControls::zOrder);
 
-    PanelControls::showKnob (lowCutSlider, { lowCutKnob.minimum, lowCutKnob.maximum, (double) lowCutHz.load(), { 570, 565, 60, 60 } },
+    PanelControls::showKnob (lowCutSlider, lowCutKnob, (double) lowCutHz.load(), { 570, 565, 60, 60 },
                              lookAndFeel, this, editor);
-    PanelControls::showKnob (highCutSlider, { highCutKnob.minimum, highCutKnob.maximum, (double) highCutHz.load(), { 687, 565, 60, 60 } },
+    PanelControls::showKnob (highCutSlider, highCutKnob, (double) highCutHz.load(), { 687, 565, 60, 60 },
                              lookAndFeel, this, editor);
 }
 

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "core/KnobRange.h"
 #include "editor/EmbeddedFont.h"
 #include "editor/SwitchButton.h"
 
@@ -25,6 +26,13 @@ struct PanelControls
     {
         configureKnob (slider, knob, lookAndFeel, listener);
         editor.addAndMakeVisible (slider, zOrder);
+    }
+
+    /** A knob over a range's two ends. */
+    static void showKnob (juce::Slider& slider, const KnobRange& range, double value, juce::Rectangle<int> bounds,
+                          juce::LookAndFeel& lookAndFeel, juce::Slider::Listener* listener, juce::Component& editor)
+    {
+        showKnob (slider, { range.minimum, range.maximum, value, bounds }, lookAndFeel, listener, editor);
     }
 
     /** Configures a rotary knob with the module's look, its range and then its

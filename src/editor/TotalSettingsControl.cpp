@@ -50,8 +50,8 @@ TotalSettingsControl::TotalSettingsControl (const RelaxedAtomic<float>* levelIn0
         addAndMakeVisible (meter);
     }
 
-    PanelControls::showKnob (inputGainSlider, { gainKnob.minimum, gainKnob.maximum, (double) inputGain->load(), { 115, 5, 40, 40 } }, lookAndFeel, this, *this);
-    PanelControls::showKnob (outputGainSlider, { gainKnob.minimum, gainKnob.maximum, (double) outputGain->load(), { 465, 5, 40, 40 } }, lookAndFeel, this, *this);
+    PanelControls::showKnob (inputGainSlider, gainKnob, (double) inputGain->load(), { 115, 5, 40, 40 }, lookAndFeel, this, *this);
+    PanelControls::showKnob (outputGainSlider, gainKnob, (double) outputGain->load(), { 465, 5, 40, 40 }, lookAndFeel, this, *this);
 
     const auto setUpLabel = [this] (juce::Label& label, juce::Rectangle<int> bounds, float gain)
     {
@@ -223,28 +223,28 @@ void TotalSettingsControl::fillInputList()
 void TotalSettingsControl::fillOutputList()
 {
     outputList.clear (juce::sendNotificationAsync);
-    shownSetup = currentChannelSetup();
 
-    if (! channelCountsKnown())
-        return;
-
-    // Routing applies only to a single processed channel.
-    if (inputChannel->load() == -1)
+    if (channelCountsKnown())
     {
-        outputList.addItem ("All channels", idForChannel (-1));
-        *outputChannel = -1;
-    }
-    else
-    {
-        outputList.addItem ("Mono->Stereo", idForChannel (-1));
+        // Routing applies only to a single processed channel.
+        if (inputChannel->load() == -1)
+        {
+            outputList.addItem ("All channels", idForChannel (-1));
+            *outputChannel = -1;
+        }
+        else
+        {
+            outputList.addItem ("Mono->Stereo", idForChannel (-1));
 
-        for (int i = 0; i < numOutputChannels->load(); ++i)
-            outputList.addItem ("Output " + juce::String (i), idForChannel (i));
+            for (int i = 0; i < numOutputChannels->load(); ++i)
+                outputList.addItem ("Output " + juce::String (i), idForChannel (i));
+        }
+
+        shownOutputId = idForChannel (outputChannel->load());
+        outputList.setSelectedId (shownOutputId, juce::sendNotificationAsync);
     }
 
-    shownOutputId = idForChannel (outputChannel->load());
     shownSetup = currentChannelSetup();
-    outputList.setSelectedId (shownOutputId, juce::sendNotificationAsync);
 }
 
 void TotalSettingsControl::comboBoxChanged (juce::ComboBox* box)

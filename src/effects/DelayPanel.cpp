@@ -44,7 +44,7 @@ void Delay::addControls (juce::Component& editor)
                              lookAndFeel, this, editor);
     PanelControls::showKnob (feedbackSlider, { feedbackKnob.minimum, maximumFeedback, usableFeedback(), feedbackKnobBounds },
                              lookAndFeel, this, editor);
-    PanelControls::showKnob (mixSlider, { dryGainKnob.minimum, dryGainKnob.maximum, 1.0 - usableDryGain(), mixKnobBounds }, lookAndFeel, this, editor);
+    PanelControls::showKnob (mixSlider, dryGainKnob, 1.0 - usableDryGain(), mixKnobBounds, lookAndFeel, this, editor);
 
     timeLabel.setFont (getEmbeddedFont().withHeight (captionHeight));
     updateTimeLabel();

@@ -19,9 +19,9 @@ void Screamer::paintPanel (int skipBackground, juce::Graphics& g)
 void Screamer::addControls (juce::Component& editor)
 {
     // A restored value shows as the audio path uses it, which the knob then writes back.
-    PanelControls::showKnob (driveSlider, { driveKnob.minimum, driveKnob.maximum, usableDrive (drive), { 340, 430, 75, 75 } },
+    PanelControls::showKnob (driveSlider, driveKnob, usableDrive (drive), { 340, 430, 75, 75 },
                              lookAndFeel, this, editor);
-    PanelControls::showKnob (toneSlider, { toneKnob.minimum, toneKnob.maximum, usableTone (tone), { 455, 430, 75, 75 } },
+    PanelControls::showKnob (toneSlider, toneKnob, usableTone (tone), { 455, 430, 75, 75 },
                              lookAndFeel, this, editor);
 
     bypassSwitch.configure (bypassed, { 405, 580, 57, 68 }, { 418, 360, 30, 30 }, *this);

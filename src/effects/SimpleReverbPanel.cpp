@@ -20,8 +20,8 @@ void SimpleReverb::addControls (juce::Component& editor)
 {
     // The knobs show what the reverb plays; their notifications hand it over.
     const auto usable = usableParameters();
-    PanelControls::showKnob (wetSlider, { wetLevelKnob.minimum, wetLevelKnob.maximum, usable.wetLevel, { 455, 430, 75, 75 } }, lookAndFeel, this, editor);
-    PanelControls::showKnob (roomSizeSlider, { roomSizeKnob.minimum, roomSizeKnob.maximum, usable.roomSize, { 340, 430, 75, 75 } }, lookAndFeel, this, editor);
+    PanelControls::showKnob (wetSlider, wetLevelKnob, usable.wetLevel, { 455, 430, 75, 75 }, lookAndFeel, this, editor);
+    PanelControls::showKnob (roomSizeSlider, roomSizeKnob, usable.roomSize, { 340, 430, 75, 75 }, lookAndFeel, this, editor);
 
     bypassSwitch.configure (bypassed, { 405, 580, 57, 68 }, { 490, 603, 30, 30 }, *this);
     editor.addAndMakeVisible (bypassSwitch.footSwitch, PanelControls::zOrder);

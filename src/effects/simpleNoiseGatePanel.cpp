@@ -19,9 +19,9 @@ void simpleNoiseGate::paintPanel (int skipBackground, juce::Graphics& g)
 void simpleNoiseGate::addControls (juce::Component& editor)
 {
     // A restored value shows as the signal path uses it.
-    PanelControls::showKnob (thresholdSlider, { thresholdKnob.minimum, thresholdKnob.maximum, usableThreshold (threshold), { 325, 355, 75, 75 } },
+    PanelControls::showKnob (thresholdSlider, thresholdKnob, usableThreshold (threshold), { 325, 355, 75, 75 },
                              lookAndFeel, this, editor);
-    PanelControls::showKnob (releaseSlider, { releaseKnob.minimum, releaseKnob.maximum, usableReleaseSeconds (releaseSeconds), { 325, 460, 75, 75 } },
+    PanelControls::showKnob (releaseSlider, releaseKnob, usableReleaseSeconds (releaseSeconds), { 325, 460, 75, 75 },
                              lookAndFeel, this, editor);
 
     releaseLabel.setFont (getEmbeddedFont().withHeight (25.0f));

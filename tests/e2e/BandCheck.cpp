@@ -18,6 +18,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "Stumbles.h"
+#include "WavFile.h"
 
 namespace
 {
@@ -38,17 +39,14 @@ constexpr int minimumSpectra = 8;
 std::optional<Recording> read (const char* path, int channel)
 {
     const juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (path));
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+    juce::AudioBuffer<float> buffer;
+    double rate = 0.0;
 
-    if (reader == nullptr || channel < 0 || channel >= (int) reader->numChannels)
+    if (! readWav (file, buffer, rate) || channel < 0 || channel >= buffer.getNumChannels())
         return {};
 
-    juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
-    reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
-
     const auto* samples = buffer.getReadPointer (channel);
-    return Recording { { samples, samples + buffer.getNumSamples() }, reader->sampleRate, Stumbles::of (file, reader->sampleRate) };
+    return Recording { { samples, samples + buffer.getNumSamples() }, rate, Stumbles::of (file, rate) };
 }
 
 /** First and last sample of the steady stretch, or nothing. */

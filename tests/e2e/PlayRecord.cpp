@@ -22,6 +22,8 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include "WavFile.h"
+
 namespace
 {
 constexpr int maximumStumbles = 4096;
@@ -83,19 +85,6 @@ struct Session
         return 0;
     }
 };
-
-bool readWav (const juce::File& file, juce::AudioBuffer<float>& audio, double& rate)
-{
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
-    if (reader == nullptr)
-        return false;
-
-    audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
-    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
-    rate = reader->sampleRate;
-    return true;
-}
 
 bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double rate)
 {

@@ -16,6 +16,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include "Stumbles.h"
+#include "WavFile.h"
 
 namespace
 {
@@ -61,21 +62,18 @@ int main (int argc, char** argv)
     const auto maxDb = std::atof (argv[5]);
     const auto steady = argc > 6 && juce::String (argv[6]) == "steady";
 
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+    juce::AudioBuffer<float> audio;
+    double rate = 0.0;
 
-    if (reader == nullptr || channel >= (int) reader->numChannels)
+    if (! readWav (file, audio, rate) || channel < 0 || channel >= audio.getNumChannels())
     {
         std::cerr << "cannot read channel " << channel << " of " << file.getFullPathName() << "\n";
         return 2;
     }
 
-    juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
-    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
-
     // Whole periods of 50 Hz fit 20 ms windows, so any tone on a 50 Hz grid measures without leakage.
-    const auto window = juce::roundToInt (reader->sampleRate * 0.02);
-    const auto levels = windowLevels (audio.getReadPointer (channel), audio.getNumSamples(), frequency, reader->sampleRate, window);
+    const auto window = juce::roundToInt (rate * 0.02);
+    const auto levels = windowLevels (audio.getReadPointer (channel), audio.getNumSamples(), frequency, rate, window);
 
     if (levels.empty())
     {
@@ -97,7 +95,7 @@ int main (int argc, char** argv)
         const auto first = std::find_if (levels.begin(), levels.end(), present);
         const auto last = std::find_if (levels.rbegin(), levels.rend(), present).base();
         // The windows at both ends hold the tone's start and end only partly.
-        const auto stumbles = Stumbles::of (file, reader->sampleRate);
+        const auto stumbles = Stumbles::of (file, rate);
         auto quietest = level;
         int excused = 0;
         for (auto w = first + 1; w < last - 1; ++w)
@@ -112,7 +110,7 @@ int main (int argc, char** argv)
             const auto byServer = stumbles.near (start, start + window);
             excused += byServer ? 1 : 0;
             quietest = byServer ? quietest : juce::jmin (quietest, *w);
-            std::cout << "\n  dip at " << start * 1000 / juce::roundToInt (reader->sampleRate) << " ms: " << *w << " dBFS"
+            std::cout << "\n  dip at " << start * 1000 / juce::roundToInt (rate) << " ms: " << *w << " dBFS"
                       << (byServer ? " (beside the server's xrun)" : "");
         }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "EditorTestSupport.h"
 #include "PlayingThread.h"
 #include "PowerAmpTestSupport.h"
 #include "StateTestSupport.h"
@@ -243,9 +244,9 @@ TEST (ProcessorStateThreads, TheWholeChainTakesLoadedStatesWhilePlaying)
     delayOf (source).bypassed = false;
     const std::array<juce::MemoryBlock, 2> states { recordOf (source), defaults };
 
-    auto* editor = processor.createEditorIfNeeded();
     std::atomic<int> brokenBlocks { 0 };
     {
+        EditorTestSupport::OpenEditor editor (processor);
         juce::Random random (3);
         PlayingThread audio (
             processor, blockSize,
@@ -269,9 +270,6 @@ TEST (ProcessorStateThreads, TheWholeChainTakesLoadedStatesWhilePlaying)
 
         EXPECT_TRUE (waitFor ([&] { return audio.blocks.load() > 400; }));
     }
-
-    processor.editorBeingDeleted (editor);
-    delete editor;
 
     EXPECT_EQ (brokenBlocks.load(), 0);
     EXPECT_EQ (differingBytes (recordOf (processor), defaults), std::vector<int>());
